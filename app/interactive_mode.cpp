@@ -1,0 +1,13 @@
+#include "app/interactive_mode.h"
+
+#include "runtime/runtime_error.h"
+
+namespace nevrane {
+
+// The canvas runtime is not linked in yet: report honestly that no window can be made.
+int run_interactive_mode(const std::shared_ptr<neural_graph_model>&) {
+    canvas_require(false, "failed to create window/canvas window");
+    return 0;
+}
+
+}  // namespace nevrane

@@ -1,0 +1,41 @@
+#include "runtime/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+namespace nevrane {
+namespace {
+
+TEST(UnicodeText, RoundTripsValidText) {
+    const std::string samples[] = {"", "plain", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80 smile", "\xf4\x8f\xbf\xbf"};
+    for (const std::string& sample : samples) {
+        const auto wide = utf8_to_utf16(sample);
+        ASSERT_TRUE(wide.has_value()) << sample;
+        const auto back = utf16_to_utf8(*wide);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, sample);
+    }
+    EXPECT_EQ(utf8_to_utf16("\xf0\x9f\x98\x80")->size(), 2u);
+}
+
+TEST(UnicodeText, RefusesInvalidUtf8) {
+    const std::string invalid[] = {
+        "\x80",             // stray continuation
+        "\xc0\xaf",         // overlong slash
+        "\xe0\x80\xaf",     // overlong three-byte
+        "\xed\xa0\x80",     // encoded surrogate
+        "\xf4\x90\x80\x80", // past U+10FFFF
+        "\xc3",             // truncated
+        "\xe2\x82",         // truncated
+        "\xff",
+    };
+    for (const std::string& text : invalid) EXPECT_FALSE(utf8_to_utf16(text).has_value()) << testing::PrintToString(text);
+}
+
+TEST(UnicodeText, RefusesUnpairedSurrogates) {
+    EXPECT_FALSE(utf16_to_utf8(std::u16string{char16_t(0xD800)}).has_value());
+    EXPECT_FALSE(utf16_to_utf8(std::u16string{char16_t(0xDC00), u'a'}).has_value());
+    EXPECT_FALSE(utf16_to_utf8(std::u16string{char16_t(0xD800), u'a'}).has_value());
+}
+
+}  // namespace
+}  // namespace nevrane

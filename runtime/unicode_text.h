@@ -1,0 +1,13 @@
+#pragma once
+// Strict conversions between UTF-8 and UTF-16: invalid input is refused, never replaced.
+#include <optional>
+#include <string>
+
+namespace nevrane {
+
+// Rejects overlong forms, encoded surrogates, values past U+10FFFF and truncated sequences.
+std::optional<std::u16string> utf8_to_utf16(const std::string& text);
+// Rejects unpaired surrogates.
+std::optional<std::string> utf16_to_utf8(const std::u16string& text);
+
+}  // namespace nevrane

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, whatever Debian packages are missing for building and running
+# (profile "run") or for building and passing every test (profile "test").
+set -euo pipefail
+profile="${1:-test}"
+
+run_packages=(
+  g++ cmake make pkg-config python3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev
+  libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
+  xvfb x11-utils
+)
+test_packages=(
+  clang libclang-rt-14-dev
+  xdotool openbox
+  g++-mingw-w64-x86-64 wine64
+)
+
+packages=("${run_packages[@]}")
+if [[ "$profile" == "test" ]]; then
+  packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
