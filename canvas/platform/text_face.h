@@ -1,0 +1,25 @@
+#pragma once
+// One text face of a window: a typeface at one pixel size and weight whose printable ASCII glyphs
+// (codes 32..126) are prepared once when the window opens and drawn in runs. Each backend makes
+// faces its own way; drawing happens in the window's current OpenGL context, in the current
+// colour, with one call per run.
+#include <cstddef>
+
+namespace nevrane {
+
+class text_face {
+public:
+    virtual ~text_face() = default;
+
+    // False when the face failed to build; an unusable face draws nothing.
+    virtual bool usable() const = 0;
+
+    // Places the pen: x is the left edge of the next glyph, baseline_y the baseline row.
+    virtual void set_pen(float x, float baseline_y) = 0;
+
+    // Draws bytes[0..count) (each in 32..126) left to right from the pen and advances the pen by
+    // each glyph's own advance.
+    virtual void draw_run(const unsigned char* bytes, std::size_t count) = 0;
+};
+
+}  // namespace nevrane
