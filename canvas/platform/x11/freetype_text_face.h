@@ -1,0 +1,15 @@
+#pragma once
+// Text faces on X11: glyphs from a real font found through fontconfig and rasterised by FreeType.
+#include "canvas/platform/text_face.h"
+
+#include <memory>
+
+namespace nevrane {
+
+// Builds a face for the "Segoe UI" family (or the closest sans fontconfig offers) at the given
+// pixel height and weight (400 regular, 700 bold). The window's OpenGL context must be current;
+// the face must be destroyed while it is still current. Returns an unusable face, never null,
+// when nothing can be built.
+std::unique_ptr<text_face> create_freetype_text_face(int pixel_height, int weight);
+
+}  // namespace nevrane
