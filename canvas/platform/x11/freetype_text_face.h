@@ -3,6 +3,7 @@
 #include "canvas/platform/text_face.h"
 
 #include <memory>
+#include <string>
 
 namespace nevrane {
 
@@ -11,5 +12,9 @@ namespace nevrane {
 // the face must be destroyed while it is still current. Returns an unusable face, never null,
 // when nothing can be built.
 std::unique_ptr<text_face> create_freetype_text_face(int pixel_height, int weight);
+
+// The font file the faces of this height and weight are read from, as fontconfig picks it; empty
+// when no font is found. Needs no window.
+std::string freetype_text_face_file(int pixel_height, int weight);
 
 }  // namespace nevrane

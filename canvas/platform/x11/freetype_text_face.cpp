@@ -1,0 +1,390 @@
+#include "canvas/platform/x11/freetype_text_face.h"
+
+#include "canvas/platform/x11/freetype_font_aliases.h"  // generated from nevrane_fonts.conf
+#include "canvas/text/glyph_atlas_layout.h"
+
+#include <GL/gl.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace nevrane {
+
+namespace {
+
+constexpr int first_code = 32;
+constexpr int last_code = 126;
+constexpr int glyph_count = last_code - first_code + 1;
+constexpr int largest_pixel_height = 256;  // far above any size the canvas draws
+
+struct font_choice {
+    std::string file;
+    int index = 0;
+    bool embolden = false;  // the family has no bold style: thicken the outlines instead
+};
+
+// Fontconfig with the project's family aliases, and FreeType: set up once per process, kept for
+// every face the process builds.
+class font_library {
+public:
+    static font_library& instance() {
+        static font_library library;
+        return library;
+    }
+
+    FT_Library freetype() const { return freetype_; }
+
+    std::optional<font_choice> match(const char* family, int pixel_height, int weight) const {
+        FcPattern* pattern = FcPatternCreate();
+        if (pattern == nullptr) return std::nullopt;
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixel_height);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        std::optional<font_choice> choice;
+        if (FcConfigSubstitute(config_, pattern, FcMatchPattern)) {
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcPattern* found = FcFontMatch(config_, pattern, &result);
+            if (found != nullptr) {
+                choice = choice_from(found, weight);
+                FcPatternDestroy(found);
+            }
+        }
+        FcPatternDestroy(pattern);
+        return choice;
+    }
+
+    font_library(const font_library&) = delete;
+    font_library& operator=(const font_library&) = delete;
+
+private:
+    font_library() {
+        // The system configuration first, then the aliases that map the requested family onto
+        // one installed here. A null config means fontconfig's own default, still usable.
+        config_ = FcInitLoadConfigAndFonts();
+        if (config_ != nullptr) {
+            FcConfigParseAndLoadFromMemory(
+                config_, reinterpret_cast<const FcChar8*>(freetype_font_aliases), FcTrue);
+        }
+        if (FT_Init_FreeType(&freetype_) != 0) freetype_ = nullptr;
+    }
+
+    ~font_library() {
+        if (freetype_ != nullptr) FT_Done_FreeType(freetype_);
+        if (config_ != nullptr) FcConfigDestroy(config_);
+    }
+
+    static std::optional<font_choice> choice_from(FcPattern* found, int weight) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
+            return std::nullopt;
+        }
+        font_choice choice;
+        choice.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(found, FC_INDEX, 0, &choice.index);
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+        int found_weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &found_weight);
+        choice.embolden = embolden || (weight >= 600 && found_weight < FC_WEIGHT_DEMIBOLD);
+        return choice;
+    }
+
+    FcConfig* config_ = nullptr;
+    FT_Library freetype_ = nullptr;
+};
+
+// "Segoe UI" through the aliases, then whatever sans-serif fontconfig offers.
+constexpr const char* families_in_order[] = {"Segoe UI", "sans-serif"};
+
+struct open_font {
+    FT_Face face = nullptr;
+    bool embolden = false;
+    std::string file;
+
+    open_font() = default;
+    open_font(const open_font&) = delete;
+    open_font& operator=(const open_font&) = delete;
+    ~open_font() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
+};
+
+bool open_best_font(int pixel_height, int weight, open_font& font) {
+    const font_library& library = font_library::instance();
+    if (library.freetype() == nullptr) return false;
+    for (const char* family : families_in_order) {
+        const std::optional<font_choice> choice = library.match(family, pixel_height, weight);
+        if (!choice) continue;
+        FT_Face face = nullptr;
+        if (FT_New_Face(library.freetype(), choice->file.c_str(), choice->index, &face) != 0) continue;
+        if (!FT_IS_SCALABLE(face)) {
+            FT_Done_Face(face);
+            continue;
+        }
+        font.face = face;
+        font.embolden = choice->embolden;
+        font.file = choice->file;
+        return true;
+    }
+    return false;
+}
+
+constexpr FT_Int32 load_flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+
+// Highest ink row of the printable glyphs above the baseline, in whole pixels.
+int tallest_ink(FT_Face face) {
+    int tallest = 0;
+    for (int code = first_code + 1; code <= last_code; ++code) {
+        if (FT_Load_Char(face, code, load_flags) != 0) continue;
+        const FT_Pos bearing = face->glyph->metrics.horiBearingY;
+        tallest = std::max(tallest, static_cast<int>((bearing + 63) / 64));
+    }
+    return tallest;
+}
+
+// The face's em is the requested pixel height, as the canvas's size classes assume; a font whose
+// capitals and ascenders would rise above the text's top edge (the baseline sits about 0.8 of the
+// height below it) is scaled down until they do not.
+bool size_face(FT_Face face, int pixel_height) {
+    if (FT_Set_Pixel_Sizes(face, 0, pixel_height) != 0) return false;
+    const int room = (4 * pixel_height + 4) / 5;
+    FT_Long em_64ths = static_cast<FT_Long>(pixel_height) * 64;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int tallest = tallest_ink(face);
+        if (tallest <= room) return true;
+        // Proportional first; a quarter pixel more each time hinting rounds the ink back up.
+        em_64ths = std::max<FT_Long>(64, em_64ths * room / tallest - attempt * 16);
+        if (FT_Set_Char_Size(face, 0, em_64ths, 72, 72) != 0) return false;
+    }
+    return true;
+}
+
+struct glyph_bitmap {
+    int left = 0;      // from the pen to the bitmap's left column
+    int top = 0;       // from the baseline up to the bitmap's top row
+    int advance = 0;   // whole pixels
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> coverage;  // width * height, top row first
+};
+
+glyph_bitmap rasterise(FT_Face face, int code, bool embolden) {
+    glyph_bitmap glyph;
+    if (FT_Load_Char(face, code, load_flags) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (embolden) FT_GlyphSlot_Embolden(slot);
+    glyph.advance = static_cast<int>((slot->advance.x + 32) / 64);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return glyph;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+    const int stride = std::abs(bitmap.pitch);
+    for (int row = 0; row < glyph.height; ++row) {
+        // A negative pitch stores the bottom row first.
+        const int stored_row = bitmap.pitch >= 0 ? row : glyph.height - 1 - row;
+        const unsigned char* source = bitmap.buffer + static_cast<std::size_t>(stored_row) * stride;
+        unsigned char* target = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+        for (int column = 0; column < glyph.width; ++column) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                const unsigned levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+                target[column] = static_cast<unsigned char>(source[column] * 255u / levels);
+            } else {
+                target[column] = (source[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
+            }
+        }
+    }
+    return glyph;
+}
+
+// One glyph of the atlas, placed relative to the pen.
+struct glyph_quad {
+    float left = 0, top = 0, right = 0, bottom = 0;  // pixels from (pen x, baseline)
+    float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    float advance = 0;
+    bool has_ink = false;
+};
+
+// Restores the texture binding and unpack alignment it found.
+class texture_upload_state {
+public:
+    texture_upload_state() {
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding_);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
+    }
+    ~texture_upload_state() {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding_));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
+    }
+    texture_upload_state(const texture_upload_state&) = delete;
+    texture_upload_state& operator=(const texture_upload_state&) = delete;
+
+private:
+    GLint binding_ = 0;
+    GLint alignment_ = 4;
+};
+
+class freetype_text_face final : public text_face {
+public:
+    freetype_text_face() = default;
+    freetype_text_face(const freetype_text_face&) = delete;
+    freetype_text_face& operator=(const freetype_text_face&) = delete;
+
+    ~freetype_text_face() override {
+        if (texture_ != 0) glDeleteTextures(1, &texture_);
+    }
+
+    bool build(int pixel_height, int weight) {
+        if (pixel_height <= 0 || pixel_height > largest_pixel_height) return false;
+        open_font font;
+        if (!open_best_font(pixel_height, weight, font)) return false;
+        if (!size_face(font.face, pixel_height)) return false;
+
+        std::vector<glyph_bitmap> bitmaps;
+        std::vector<glyph_extent> extents;
+        bitmaps.reserve(glyph_count);
+        extents.reserve(glyph_count);
+        for (int code = first_code; code <= last_code; ++code) {
+            bitmaps.push_back(rasterise(font.face, code, font.embolden));
+            extents.push_back({bitmaps.back().width, bitmaps.back().height});
+        }
+
+        GLint max_side = 0;  // stays 0 without a current context
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+        const glyph_atlas_layout layout = layout_glyph_atlas(extents, max_side);
+        if (!layout.fits) return false;
+
+        std::vector<unsigned char> atlas(static_cast<std::size_t>(layout.width) * layout.height, 0);
+        for (int i = 0; i < glyph_count; ++i) {
+            const glyph_bitmap& bitmap = bitmaps[i];
+            const atlas_slot slot = layout.slots[i];
+            for (int row = 0; row < bitmap.height; ++row) {
+                std::memcpy(atlas.data() + static_cast<std::size_t>(slot.y + row) * layout.width + slot.x,
+                            bitmap.coverage.data() + static_cast<std::size_t>(row) * bitmap.width,
+                            static_cast<std::size_t>(bitmap.width));
+            }
+            glyph_quad& quad = quads_[i];
+            quad.advance = static_cast<float>(bitmap.advance);
+            quad.has_ink = bitmap.width > 0 && bitmap.height > 0;
+            quad.left = static_cast<float>(bitmap.left);
+            quad.right = static_cast<float>(bitmap.left + bitmap.width);
+            quad.top = static_cast<float>(-bitmap.top);
+            quad.bottom = static_cast<float>(bitmap.height - bitmap.top);
+            quad.s0 = static_cast<float>(slot.x) / layout.width;
+            quad.t0 = static_cast<float>(slot.y) / layout.height;
+            quad.s1 = static_cast<float>(slot.x + bitmap.width) / layout.width;
+            quad.t1 = static_cast<float>(slot.y + bitmap.height) / layout.height;
+        }
+        return upload(layout.width, layout.height, atlas.data());
+    }
+
+    bool usable() const override { return texture_ != 0; }
+
+    void set_pen(float x, float baseline_y) override {
+        pen_x_ = x;
+        pen_baseline_ = baseline_y;
+    }
+
+    void draw_run(const unsigned char* bytes, std::size_t count) override {
+        if (texture_ == 0 || count == 0) return;
+        const GLboolean blending = glIsEnabled(GL_BLEND);
+        GLint blend_source = GL_SRC_ALPHA;
+        GLint blend_target = GL_ONE_MINUS_SRC_ALPHA;
+        GLint binding = 0;
+        glGetIntegerv(GL_BLEND_SRC, &blend_source);
+        glGetIntegerv(GL_BLEND_DST, &blend_target);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+        // Whole-pixel origin: the atlas texels land on screen pixels one to one.
+        const float baseline = std::floor(pen_baseline_ + 0.5f);
+        float x = std::floor(pen_x_ + 0.5f);
+        glBegin(GL_QUADS);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int code = (bytes[i] >= first_code && bytes[i] <= last_code) ? bytes[i] : '?';
+            const glyph_quad& quad = quads_[code - first_code];
+            if (quad.has_ink) {
+                glTexCoord2f(quad.s0, quad.t0);
+                glVertex2f(x + quad.left, baseline + quad.top);
+                glTexCoord2f(quad.s1, quad.t0);
+                glVertex2f(x + quad.right, baseline + quad.top);
+                glTexCoord2f(quad.s1, quad.t1);
+                glVertex2f(x + quad.right, baseline + quad.bottom);
+                glTexCoord2f(quad.s0, quad.t1);
+                glVertex2f(x + quad.left, baseline + quad.bottom);
+            }
+            x += quad.advance;
+        }
+        glEnd();
+        pen_x_ = x;
+
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding));
+        glBlendFunc(static_cast<GLenum>(blend_source), static_cast<GLenum>(blend_target));
+        if (!blending) glDisable(GL_BLEND);
+    }
+
+private:
+    bool upload(int width, int height, const unsigned char* atlas) {
+        texture_upload_state restore;
+        glGenTextures(1, &texture_);
+        if (texture_ == 0) return false;
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, atlas);
+        // Checked through the texture itself: glGetError would also swallow the canvas's errors.
+        GLint stored_width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &stored_width);
+        if (stored_width != width) {
+            glDeleteTextures(1, &texture_);
+            texture_ = 0;
+            return false;
+        }
+        return true;
+    }
+
+    GLuint texture_ = 0;
+    std::array<glyph_quad, glyph_count> quads_{};
+    float pen_x_ = 0;
+    float pen_baseline_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<text_face> create_freetype_text_face(int pixel_height, int weight) {
+    auto face = std::make_unique<freetype_text_face>();
+    face->build(pixel_height, weight);
+    return face;
+}
+
+std::string freetype_text_face_file(int pixel_height, int weight) {
+    open_font font;
+    if (!open_best_font(pixel_height, weight, font)) return {};
+    return font.file;
+}
+
+}  // namespace nevrane
