@@ -6,6 +6,8 @@ import sys
 import unittest
 
 BINARY = os.environ["NEVRANE_BINARY"]
+# A Windows console program writes its line ends in text mode, as CR LF.
+NEWLINE = b"\r\n" if os.environ.get("NEVRANE_WINDOWS") == "1" else b"\n"
 
 
 def run(value, display=None):
@@ -22,7 +24,7 @@ class SelfTest(unittest.TestCase):
     def test_one_runs_the_self_test(self):
         result = run(b"1")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout, b"neural-graph: pass\n")
+        self.assertEqual(result.stdout, b"neural-graph: pass" + NEWLINE)
         self.assertEqual(result.stderr, b"")
 
     def test_other_values_select_the_interactive_mode(self):
@@ -34,7 +36,7 @@ class SelfTest(unittest.TestCase):
                 result = run(value)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, b"window.canvas: failed to create window/canvas window\n")
+                self.assertEqual(result.stderr, b"window.canvas: failed to create window/canvas window" + NEWLINE)
 
 
 if __name__ == "__main__":
