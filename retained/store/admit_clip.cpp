@@ -1,0 +1,17 @@
+#include "retained/resources/admission_skeleton.h"
+#include "retained/resources/resource_validation.h"
+#include "retained/store/retained_resource_store.h"
+#include "runtime/format_message.h"
+
+namespace nevrane {
+
+bool retained_resource_store::admit_clip(operation_result& result, commit_context& context, const clip_resource& clip) {
+    auto collision = [&] { return format_message("retained clip identity collision for {0}", {clip.id}); };
+    const std::int32_t entry = find_clip(result, context, clip.id);
+    if (entry >= 0) return settle_known_identity(result, clip_at_entry(context, entry), clip, false, collision);
+    const auto* earlier = first_admitted_with_identity(result.clips, [&](const auto& c) { return c.id == clip.id; });
+    if (earlier) return settle_known_identity(result, *earlier, clip, false, collision);
+    return stage_if_valid(result, result.clips, clip, validate_clip(clip));
+}
+
+}  // namespace nevrane

@@ -1,0 +1,35 @@
+#include "retained/resources/admission_skeleton.h"
+#include "retained/resources/resource_validation.h"
+#include "retained/store/retained_resource_store.h"
+#include "runtime/format_message.h"
+#include "runtime/value_text.h"
+
+namespace nevrane {
+
+// Identity is (id, generation). Generations of one id only move forward, so a generation below
+// the newest known one is refused before it is validated.
+bool retained_resource_store::admit_image(operation_result& result, commit_context& context,
+                                          const image_resource& image) {
+    auto collision = [&] {
+        return format_message("retained image identity collision for {0}@{1}",
+                              {image.id, decimal_text(image.generation)});
+    };
+    const std::int32_t entry = find_image_generation(result, context, image.id, image.generation);
+    if (entry >= 0) return settle_known_identity(result, image_at_entry(context, entry), image, true, collision);
+    const auto* earlier = first_admitted_with_identity(
+        result.images, [&](const auto& i) { return i.id == image.id && i.generation == image.generation; });
+    if (earlier) return settle_known_identity(result, *earlier, image, true, collision);
+
+    std::int32_t newest = find_image_latest_generation(result, context, image.id);
+    for (const image_resource& admitted : result.images) {
+        if (admitted.id == image.id && admitted.generation > newest) newest = admitted.generation;
+    }
+    if (newest > 0 && image.generation < newest) {
+        result.code = format_message("retained image {0} generation regressed from {1} to {2}",
+                                     {image.id, decimal_text(newest), decimal_text(image.generation)});
+        return false;
+    }
+    return stage_if_valid(result, result.images, image, validate_image(image));
+}
+
+}  // namespace nevrane

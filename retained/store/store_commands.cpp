@@ -1,0 +1,118 @@
+// The command table: writing slots, reading their references and recognising stored commands.
+#include "retained/resources/resource_keys.h"
+#include "retained/store/fragment_rules.h"
+#include "retained/store/retained_resource_store.h"
+
+namespace nevrane {
+namespace {
+
+std::size_t at(std::int32_t index) { return static_cast<std::size_t>(index); }
+
+}  // namespace
+
+std::int32_t retained_resource_store::command_paint_ref(std::int32_t slot) const {
+    return commands_.command_paint_refs[at(slot)];
+}
+std::int32_t retained_resource_store::command_image_ref(std::int32_t slot) const {
+    return commands_.command_image_refs[at(slot)];
+}
+std::int32_t retained_resource_store::command_glyph_ref(std::int32_t slot) const {
+    return commands_.command_glyph_refs[at(slot)];
+}
+std::int32_t retained_resource_store::command_clip_ref(std::int32_t slot) const {
+    return commands_.command_clip_refs[at(slot)];
+}
+std::int32_t retained_resource_store::command_transform_ref(std::int32_t slot) const {
+    return commands_.command_transform_refs[at(slot)];
+}
+
+std::int32_t retained_resource_store::command_owner(std::int32_t slot) const {
+    if (slot < 0 || slot >= commands_.slot_count()) return -1;
+    return commands_.command_owners[at(slot)];
+}
+
+std::int32_t retained_resource_store::owner_command_paint_ref(std::int32_t owner, std::int32_t i) const {
+    return command_paint_ref(owners_.owner_command_offsets[at(owner)] + i);
+}
+std::int32_t retained_resource_store::owner_command_image_ref(std::int32_t owner, std::int32_t i) const {
+    return command_image_ref(owners_.owner_command_offsets[at(owner)] + i);
+}
+std::int32_t retained_resource_store::owner_command_glyph_ref(std::int32_t owner, std::int32_t i) const {
+    return command_glyph_ref(owners_.owner_command_offsets[at(owner)] + i);
+}
+std::int32_t retained_resource_store::owner_command_clip_ref(std::int32_t owner, std::int32_t i) const {
+    return command_clip_ref(owners_.owner_command_offsets[at(owner)] + i);
+}
+std::int32_t retained_resource_store::owner_command_transform_ref(std::int32_t owner, std::int32_t i) const {
+    return command_transform_ref(owners_.owner_command_offsets[at(owner)] + i);
+}
+
+void retained_resource_store::append_command(std::int32_t owner_index, const retained_command& command,
+                                             std::int32_t paint_ref, std::int32_t image_ref, std::int32_t glyph_ref,
+                                             std::int32_t clip_ref, std::int32_t transform_ref) {
+    command_table& t = commands_;
+    // The texts are built before any column grows, so a failed allocation leaves the columns even.
+    std::string key = command_key(command);
+    std::string kind = command.kind;
+    std::string resource_id = command.resourceId;
+    const std::size_t grown = t.command_sequences.size() + 1;
+    if (grown > t.command_sequences.capacity()) {
+        const std::size_t capacity = grown < 64 ? 64 : grown * 2;
+        t.command_sequences.reserve(capacity);
+        t.command_owners.reserve(capacity);
+        t.command_keys.reserve(capacity);
+        t.command_kinds.reserve(capacity);
+        t.command_resource_ids.reserve(capacity);
+        t.command_resource_generations.reserve(capacity);
+        t.command_paint_refs.reserve(capacity);
+        t.command_image_refs.reserve(capacity);
+        t.command_glyph_refs.reserve(capacity);
+        t.command_clip_refs.reserve(capacity);
+        t.command_transform_refs.reserve(capacity);
+    }
+    t.command_sequences.push_back(command.sequence);
+    t.command_owners.push_back(owner_index);
+    t.command_keys.push_back(std::move(key));
+    t.command_kinds.push_back(std::move(kind));
+    t.command_resource_ids.push_back(std::move(resource_id));
+    t.command_resource_generations.push_back(command.resourceGeneration);
+    t.command_paint_refs.push_back(paint_ref);
+    t.command_image_refs.push_back(image_ref);
+    t.command_glyph_refs.push_back(glyph_ref);
+    t.command_clip_refs.push_back(clip_ref);
+    t.command_transform_refs.push_back(transform_ref);
+}
+
+void retained_resource_store::replace_command(std::int32_t slot, const retained_command& command,
+                                              std::int32_t paint_ref, std::int32_t image_ref, std::int32_t glyph_ref,
+                                              std::int32_t clip_ref, std::int32_t transform_ref) {
+    command_table& t = commands_;
+    const std::size_t s = at(slot);
+    std::string key = command_key(command);
+    std::string kind = command.kind;
+    std::string resource_id = command.resourceId;
+    t.command_sequences[s] = command.sequence;
+    t.command_keys[s] = std::move(key);
+    t.command_kinds[s] = std::move(kind);
+    t.command_resource_ids[s] = std::move(resource_id);
+    t.command_resource_generations[s] = command.resourceGeneration;
+    t.command_paint_refs[s] = paint_ref;
+    t.command_image_refs[s] = image_ref;
+    t.command_glyph_refs[s] = glyph_ref;
+    t.command_clip_refs[s] = clip_ref;
+    t.command_transform_refs[s] = transform_ref;
+}
+
+std::int32_t retained_resource_store::find_command_slot(const retained_command& command) const {
+    const std::int32_t slot = index_find(resource_lookup_key("command-sequence", "", command.sequence));
+    if (slot < 0 || slot >= commands_.slot_count()) return -1;
+    if (commands_.command_sequences[at(slot)] != command.sequence) return -1;
+    return commands_.command_keys[at(slot)] == command_key(command) ? slot : -1;
+}
+
+std::int32_t retained_resource_store::command_owner_slot(const retained_command& command) const {
+    const std::int32_t slot = find_command_slot(command);
+    return slot < 0 ? -1 : commands_.command_owners[at(slot)];
+}
+
+}  // namespace nevrane
