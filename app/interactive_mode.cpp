@@ -1,12 +1,22 @@
 #include "app/interactive_mode.h"
 
+#include "app/frame_loop.h"
+#include "app/playground_layout.h"
+#include "canvas/canvas.h"
 #include "runtime/runtime_error.h"
 
 namespace nevrane {
 
-// The canvas runtime is not linked in yet: report honestly that no window can be made.
-int run_interactive_mode(const std::shared_ptr<neural_graph_model>&) {
-    canvas_require(false, "failed to create window/canvas window");
+int run_interactive_mode(const std::shared_ptr<neural_graph_model>& model) {
+    OpenWindow(kPlaygroundTitle, 0);
+    try {
+        RunFrameLoop(model);
+    } catch (const kelm_runtime_exception&) {
+        // A close handled inside a canvas call of the frame makes the next call fail. The user
+        // only closed the window: that is the normal end. Any other failure still reaches main.
+        if (CurrentWindowStillOpen()) throw;
+    }
+    CloseAllWindows();
     return 0;
 }
 
