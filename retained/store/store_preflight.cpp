@@ -141,9 +141,9 @@ operation_result retained_resource_store::preflight_in_context(const retained_fr
     operation_result result;
     result.binding.owner = fragment.id;
     result.binding.generation = fragment.generation;
-    auto reject = [&result](std::string code) {
+    auto reject = [&result](std::string code) -> operation_result {
         result.code = std::move(code);
-        return result;
+        return std::move(result);
     };
 
     if (state() != "open") return reject("retained resource store is not open");
