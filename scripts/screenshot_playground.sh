@@ -1,17 +1,60 @@
 #!/usr/bin/env bash
 # Runs the playground on the current (virtual) display for a few seconds of training, saves a
-# PNG screenshot of its window and prints where it is.
+# PNG screenshot of its live window and prints where it is.
+# Usage: scripts/screenshot_playground.sh <path to the built nevrane>
 set -euo pipefail
-binary="$1"
+binary="$(realpath "$1")"
 out="${NEVRANE_SCREENSHOT:-$PWD/nevrane-screenshot.png}"
+delay="${NEVRANE_SCREENSHOT_DELAY:-4}"
+title="Nevrane / Live neural graph"
+
+# The capture and close helpers live in the same build tree as the program; build them there
+# when only the program was built.
+build_dir="$(dirname "$binary")"
+while [[ "$build_dir" != "/" && ! -f "$build_dir/CMakeCache.txt" ]]; do build_dir="$(dirname "$build_dir")"; done
+capture="$build_dir/tools/x11_window_capture"
+request_close="$build_dir/tools/x11_request_close"
+if [[ ! -x "$capture" || ! -x "$request_close" ]]; then
+  cmake --build "$build_dir" --target x11_window_capture x11_request_close >/dev/null
+fi
+
 "$binary" &
 pid=$!
-sleep "${NEVRANE_SCREENSHOT_DELAY:-4}"
-if ! kill -0 "$pid" 2>/dev/null; then
-  wait "$pid"
-  exit $?
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 1 200); do
+  window=$(xwininfo -root -tree | awk -v t="\"$title\":" 'index($0, t) {print $1; exit}')
+  [[ -n "$window" ]] && break
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" && status=0 || status=$?
+    trap - EXIT
+    echo "The playground ended before its window appeared (status $status)." >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ -z "$window" ]]; then
+  echo "No window titled \"$title\" appeared." >&2
+  exit 1
 fi
-window=$(xwininfo -root -tree | awk '/"Nevrane \/ Live neural graph"/ {print $1; exit}')
-xwd -silent -id "$window" > /tmp/nevrane-shot.xwd
-kill "$pid"; wait "$pid" 2>/dev/null || true
-echo "The window was captured as X dump /tmp/nevrane-shot.xwd"
+
+sleep "$delay"
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid" && status=0 || status=$?
+  trap - EXIT
+  echo "The playground ended during training (status $status)." >&2
+  exit 1
+fi
+"$capture" "$window" "$out"
+
+# Close it as a user would, and give it a moment to end by itself.
+"$request_close" "$window" || true
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+trap - EXIT
+echo "Screenshot of the playground after ${delay} s of training: $out"

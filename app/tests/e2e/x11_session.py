@@ -1,0 +1,143 @@
+"""A private X server for one test run, with or without a window manager, and the xdotool,
+capture and close helpers the end-to-end tests drive windows with."""
+import os
+import signal
+import subprocess
+import time
+
+import png_pixels
+
+
+def _free_display_number(start=140):
+    number = start
+    while os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+        number += 1
+    return number
+
+
+def wait_until(predicate, timeout, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+class PrivateDisplay:
+    """Xvfb on a free display number; openbox on it when window_manager is "openbox"."""
+
+    def __init__(self, window_manager):
+        self.window_manager = window_manager
+        self.processes = []
+        for _ in range(5):
+            number = _free_display_number()
+            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.env = dict(os.environ, DISPLAY=":%d" % number)
+            if wait_until(lambda: server.poll() is None and self._answers(), 10):
+                self.processes.append(server)
+                break
+            server.kill()
+            server.wait()
+        else:
+            raise RuntimeError("no private Xvfb could be started")
+        if window_manager == "openbox":
+            self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            if not wait_until(self._manager_running, 10):
+                self.stop()
+                raise RuntimeError("openbox did not start")
+
+    def _answers(self):
+        return subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0
+
+    def _manager_running(self):
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                capture_output=True, text=True)
+        return "window id" in result.stdout
+
+    def run(self, *command, check=True, timeout=20):
+        return subprocess.run(list(command), env=self.env, capture_output=True, text=True, check=check,
+                              timeout=timeout)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.processes = []
+
+
+class Window:
+    """A program with one window on a private display: input through xdotool, pixels through the
+    capture tool."""
+
+    def __init__(self, display, command, title, tools, scratch):
+        self.display = display
+        self.tools = tools
+        self.scratch = scratch
+        self.process = subprocess.Popen(command, env=display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.id = None
+        deadline = time.monotonic() + 20
+        while self.id is None and time.monotonic() < deadline and self.process.poll() is None:
+            found = display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title,
+                                check=False)
+            if found.returncode == 0 and found.stdout.split():
+                self.id = found.stdout.split()[0]
+            else:
+                time.sleep(0.05)
+        if self.id is None:
+            self.finish(timeout=1)
+            raise AssertionError("no window titled %r appeared (stderr: %r)" % (title, self.stderr))
+        self.captures = 0
+
+    def capture(self):
+        self.captures += 1
+        path = os.path.join(self.scratch, "capture-%s-%d.png" % (self.id, self.captures))
+        self.display.run(self.tools["capture"], self.id, path)
+        return png_pixels.read(path)
+
+    def xdotool(self, *arguments):
+        self.display.run("xdotool", *arguments)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", "--sync", "--window", self.id, str(x), str(y))
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.xdotool("click", "1")
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def focus(self):
+        if self.display.window_manager == "openbox":
+            self.xdotool("windowactivate", "--sync", self.id)
+        else:
+            self.xdotool("windowfocus", "--sync", self.id)
+
+    def request_close(self):
+        # The window may already be gone when a request of a burst is sent.
+        self.display.run(self.tools["request_close"], self.id, check=False)
+
+    def pause(self):
+        self.process.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
+
+    def finish(self, timeout=10):
+        """Waits for the program to end (killing it after timeout); returns its status."""
+        try:
+            out, err = self.process.communicate(timeout=timeout)
+            self.status = self.process.returncode
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            out, err = self.process.communicate()
+            self.status = None
+        self.stdout, self.stderr = out, err
+        return self.status
