@@ -2,6 +2,8 @@
 // the log and the one-line diagnostics snapshot.
 #include "host/native_ui_host_provider.h"
 
+#include <utility>
+
 #include "runtime/format_message.h"
 #include "runtime/value_text.h"
 
@@ -14,12 +16,17 @@ void native_ui_host_provider::record_host_event(const std::string& category, con
     // The log's times strictly increase and every event is correlated, whatever callers pass.
     const std::int64_t time = timestamp > lastTimestamp ? timestamp : lastTimestamp + 1;
     const std::int64_t correlationUsed = correlation > 0 ? correlation : lastCorrelation + 1;
-    const std::string head = format_message("host-event {0}: time={1}; correlation={2}; category={3}",
-                                            {decimal_text(nextSequence), decimal_text(time),
-                                             decimal_text(correlationUsed), category});
-    const std::string body = format_message("subject={0}; state={1}; detail={2}", {subject, state, detail});
+    // The head "host-event {0}: time={1}; correlation={2}; category={3}" and the body
+    // "subject={0}; state={1}; detail={2}" joined by "; ", filled in one pass: arguments are
+    // never rescanned, so the line is the same as formatting the parts and joining them.
+    static const std::string event_template =
+        "host-event {0}: time={1}; correlation={2}; category={3}; subject={4}; state={5}; detail={6}";
+    std::string line = format_message(
+        event_template,
+        {decimal_text(nextSequence), decimal_text(time), decimal_text(correlationUsed), category, subject, state,
+         detail});
     // Append first: if memory runs out, no counter has moved.
-    events.push_back(format_message("{0}; {1}", {head, body}));
+    events.push_back(std::move(line));
     if (latency > maxLatencyUs) maxLatencyUs = latency;
     ++allocations;
     ++nextSequence;
