@@ -19,7 +19,7 @@ std::int64_t heap_bytes_in_use() { return static_cast<std::int64_t>(mallinfo2().
 namespace {
 
 using nevrane::native_ui_host_provider;
-using nevrane::testing::owner;
+using nevrane::host_test::owner;
 
 constexpr int operations_per_cycle = 10;
 
@@ -45,7 +45,7 @@ void BM_AcceptedOperationMix(benchmark::State& state) {
     // The log is unbounded, so the provider is replaced (off the clock) every so often to keep
     // the process small; the cost measured includes the log's growth up to that length.
     constexpr int cycles_per_provider = 20000;
-    native_ui_host_provider provider = nevrane::testing::ready_provider();
+    native_ui_host_provider provider = nevrane::host_test::ready_provider();
     std::int32_t time = 1;
     int cycles = 0;
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_AcceptedOperationMix(benchmark::State& state) {
         if (++cycles == cycles_per_provider) {
             state.PauseTiming();
             if (provider.failure_count() != 0) state.SkipWithError(provider.last_diagnostic().c_str());
-            provider = nevrane::testing::ready_provider();
+            provider = nevrane::host_test::ready_provider();
             time = 1;
             cycles = 0;
             state.ResumeTiming();
@@ -69,7 +69,7 @@ void BM_LogBytesPerEvent(benchmark::State& state) {
     const int cycles = static_cast<int>(state.range(0));
     double bytesPerEvent = 0;
     for (auto _ : state) {
-        native_ui_host_provider provider = nevrane::testing::ready_provider();
+        native_ui_host_provider provider = nevrane::host_test::ready_provider();
         std::int32_t time = 1;
         const std::int64_t bytesBefore = heap_bytes_in_use();
         const std::size_t eventsBefore = provider.event_count();
@@ -84,7 +84,7 @@ void BM_LogBytesPerEvent(benchmark::State& state) {
 BENCHMARK(BM_LogBytesPerEvent)->Arg(1000)->Arg(11112)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DiagnosticsOnLogOf(benchmark::State& state) {
-    native_ui_host_provider provider = nevrane::testing::ready_provider();
+    native_ui_host_provider provider = nevrane::host_test::ready_provider();
     std::int32_t time = 1;
     while (static_cast<std::int64_t>(provider.event_count()) < state.range(0)) {
         provider.window_event("editor", "resize", ++time, 0, owner);

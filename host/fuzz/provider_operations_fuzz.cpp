@@ -20,7 +20,7 @@ namespace {
 using nevrane::display_info;
 using nevrane::native_ui_host_provider;
 
-constexpr std::int32_t owner = nevrane::testing::owner;
+constexpr std::int32_t owner = nevrane::host_test::owner;
 constexpr std::size_t max_steps = 160;
 
 void require(bool condition, const char* what, const native_ui_host_provider& provider) {
@@ -218,7 +218,7 @@ void check_new_events(const native_ui_host_provider& provider, std::size_t& chec
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    nevrane::provider_configuration configuration = nevrane::testing::full_configuration();
+    nevrane::provider_configuration configuration = nevrane::host_test::full_configuration();
     configuration.contractVersion = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1;
     configuration.providerName = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? "" : "main";
     bool* flags[] = {&configuration.accessibility,    &configuration.textInput,       &configuration.clipboard,
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             provider.event_count() == before.event_count() + (failed ? 1 : 0),
                         "initialize ends in unavailable or failed", provider);
             } else {
-                require(nevrane::testing::refusal_probe::same_apart_from_refusal(before, provider),
+                require(nevrane::host_test::refusal_probe::same_apart_from_refusal(before, provider),
                         "a refusal changes nothing else", provider);
             }
         } else {

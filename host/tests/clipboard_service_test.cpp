@@ -9,15 +9,7 @@
 namespace nevrane {
 namespace {
 
-using testing::full_configuration;
-using testing::owner;
-using testing::ready_provider;
-using testing::refusal_probe;
-using testing::rejection;
-
-std::string last_event(const native_ui_host_provider& provider) {
-    return provider.event_at(static_cast<std::int32_t>(provider.event_count()) - 1);
-}
+using namespace host_test;
 
 TEST(Clipboard, FormatsAreExactAndCaseSensitive) {
     const native_ui_host_provider provider(full_configuration(), owner);

@@ -11,18 +11,10 @@
 namespace nevrane {
 namespace {
 
-using testing::full_configuration;
-using testing::owner;
-using testing::ready_provider;
-using testing::refusal_probe;
-using testing::rejection;
+using namespace host_test;
 
 constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int32_min = std::numeric_limits<std::int32_t>::min();
-
-std::string last_event(const native_ui_host_provider& provider) {
-    return provider.event_at(static_cast<std::int32_t>(provider.event_count()) - 1);
-}
 
 display_info screen(const char* id, bool primary) { return {id, 0, 0, 1920, 1080, 0, 0, 1920, 1040, 1, primary}; }
 

@@ -9,18 +9,9 @@
 namespace nevrane {
 namespace {
 
-using testing::full_configuration;
-using testing::owner;
-using testing::ready_provider;
-using testing::refusal_probe;
-using testing::rejection;
-using testing::stranger;
+using namespace host_test;
 
 constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
-
-std::string last_event(const native_ui_host_provider& provider) {
-    return provider.event_at(static_cast<std::int32_t>(provider.event_count()) - 1);
-}
 
 TEST(HostEvents, FreshProviderDiagnosticsLine) {
     const native_ui_host_provider provider(full_configuration("main"), 7);

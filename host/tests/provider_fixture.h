@@ -6,7 +6,7 @@
 
 #include "host/native_ui_host_provider.h"
 
-namespace nevrane::testing {
+namespace nevrane::host_test {
 
 inline constexpr std::int32_t owner = 7;
 inline constexpr std::int32_t stranger = 8;
@@ -48,8 +48,12 @@ public:
     }
 };
 
+inline std::string last_event(const native_ui_host_provider& provider) {
+    return provider.event_at(static_cast<std::int32_t>(provider.event_count()) - 1);
+}
+
 inline std::string rejection(const std::string& operation, const std::string& reason) {
     return "host.ui_services " + operation + " rejected: " + reason;
 }
 
-}  // namespace nevrane::testing
+}  // namespace nevrane::host_test

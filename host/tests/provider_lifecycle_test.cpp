@@ -10,12 +10,7 @@
 namespace nevrane {
 namespace {
 
-using testing::full_configuration;
-using testing::owner;
-using testing::ready_provider;
-using testing::refusal_probe;
-using testing::rejection;
-using testing::stranger;
+using namespace host_test;
 
 TEST(ProviderLifecycle, FreshProviderIsNewAndClean) {
     const native_ui_host_provider provider(full_configuration(), owner);

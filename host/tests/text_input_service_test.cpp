@@ -11,15 +11,7 @@
 namespace nevrane {
 namespace {
 
-using testing::full_configuration;
-using testing::owner;
-using testing::ready_provider;
-using testing::refusal_probe;
-using testing::rejection;
-
-std::string last_event(const native_ui_host_provider& provider) {
-    return provider.event_at(static_cast<std::int32_t>(provider.event_count()) - 1);
-}
+using namespace host_test;
 
 // The numbers of a begin call, so cases can spoil one of them.
 struct begin_arguments {
