@@ -24,89 +24,139 @@ constexpr std::array<std::uint8_t, 256> code_table = make_code_table();
 
 struct key_hashes {
     std::int32_t bucket;
-    std::uint32_t check;
+    std::uint64_t check;
 };
 
-// One pass for the chain's bucket and the node check. The bucket step is done in 64 bits so
-// that no bucket count, however large, can overflow it; for counts that fit the 32-bit form
-// the value is the same.
-key_hashes hash_key(std::string_view key, std::int32_t bucket_count) {
-    std::int64_t h = 17;
-    std::uint32_t check = 2166136261u;
+// Reduces h * 33 + code modulo the bucket count without a division per byte: for operands
+// below 2^32 the multiply-shift form gives exactly the remainder. Larger bucket counts, whose
+// operands could pass 2^32, fall back to the division.
+class bucket_reducer {
+public:
+    explicit bucket_reducer(std::int32_t bucket_count)
+        : divisor_(static_cast<std::uint32_t>(bucket_count)),
+          fast_(bucket_count <= fast_limit),
+          multiplier_(UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor_ + 1) {}
+
+    std::uint32_t next(std::uint32_t h, std::uint32_t code) const {
+        const std::uint64_t value = static_cast<std::uint64_t>(h) * 33 + code;
+        if (!fast_) return static_cast<std::uint32_t>(value % divisor_);
+        const std::uint64_t low = multiplier_ * value;
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * divisor_) >> 64);
+    }
+
+private:
+    // h stays below the bucket count, so h * 33 + 71 stays below 2^32 up to this count.
+    static constexpr std::int32_t fast_limit = 100000000;
+    std::uint32_t divisor_;
+    bool fast_;
+    std::uint64_t multiplier_;
+};
+
+// One pass for the chain's bucket and the full hash of the lookup table.
+key_hashes hash_key(std::string_view key, const bucket_reducer& reducer) {
+    std::uint32_t h = 17;
+    std::uint64_t check = 14695981039346656037ull;
     for (const char byte : key) {
         const auto b = static_cast<unsigned char>(byte);
-        h = (h * 33 + code_table[b]) % bucket_count;
-        check = (check ^ b) * 16777619u;
+        h = reducer.next(h, code_table[b]);
+        check = (check ^ b) * 1099511628211ull;
     }
+    // Spread the high bits into the low ones the table indexes by.
+    check ^= check >> 33;
+    check *= 0xff51afd7ed558ccdull;
+    check ^= check >> 33;
     return {static_cast<std::int32_t>(h), check};
 }
+
+constexpr std::size_t first_table_size = 16;
 
 }  // namespace
 
 std::int32_t key_hash(std::string_view key, std::int32_t bucket_count) {
-    return hash_key(key, bucket_count < 1 ? 1 : bucket_count).bucket;
+    return hash_key(key, bucket_reducer(bucket_count < 1 ? 1 : bucket_count)).bucket;
 }
 
 key_index::key_index(std::int32_t bucket_count)
     : bucket_count_(bucket_count < 1 ? 1 : bucket_count),
-      bucket_heads_(static_cast<std::size_t>(bucket_count_), -1) {}
+      bucket_heads_(static_cast<std::size_t>(bucket_count_), -1),
+      bucket_lengths_(static_cast<std::size_t>(bucket_count_), 0),
+      lookup_slots_(first_table_size, -1) {}
 
-key_index::located key_index::locate(std::string_view key) const {
-    const key_hashes hashes = hash_key(key, bucket_count_);
-    std::int32_t visited = 0;
-    for (std::int32_t node = bucket_heads_[static_cast<std::size_t>(hashes.bucket)]; node >= 0;
-         node = node_next_[static_cast<std::size_t>(node)]) {
-        ++visited;
+key_index::located key_index::locate(std::string_view key, std::int32_t bucket, std::uint64_t check) const {
+    const std::int32_t length = bucket_lengths_[static_cast<std::size_t>(bucket)];
+    const std::size_t mask = lookup_slots_.size() - 1;
+    for (std::size_t slot = check & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t node = lookup_slots_[slot];
+        if (node < 0) return {-1, length};
         const auto n = static_cast<std::size_t>(node);
-        if (node_checks_[n] == hashes.check && node_keys_[n] == key) return {node, visited};
+        if (node_checks_[n] == check && node_keys_[n] == key) return {node, length - node_ranks_[n]};
     }
-    return {-1, visited};
+}
+
+void key_index::file_in_lookup_table(std::int32_t node) {
+    const std::size_t mask = lookup_slots_.size() - 1;
+    std::size_t slot = node_checks_[static_cast<std::size_t>(node)] & mask;
+    while (lookup_slots_[slot] >= 0) slot = (slot + 1) & mask;
+    lookup_slots_[slot] = node;
+}
+
+void key_index::grow_lookup_table() {
+    std::vector<std::int32_t> larger(lookup_slots_.size() * 2, -1);
+    lookup_slots_.swap(larger);
+    for (std::int32_t node = 0; node < node_count(); ++node) file_in_lookup_table(node);
 }
 
 std::int32_t key_index::insert_or_assign(const std::string& key, std::int32_t value) {
-    const key_hashes hashes = hash_key(key, bucket_count_);
-    std::int32_t& head = bucket_heads_[static_cast<std::size_t>(hashes.bucket)];
-    std::int32_t visited = 0;
-    for (std::int32_t node = head; node >= 0; node = node_next_[static_cast<std::size_t>(node)]) {
-        ++visited;
-        const auto n = static_cast<std::size_t>(node);
-        if (node_checks_[n] == hashes.check && node_keys_[n] == key) {
-            node_values_[n] = value;
-            return visited;
-        }
+    const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
+    const located found = locate(key, hashes.bucket, hashes.check);
+    if (found.node >= 0) {
+        node_values_[static_cast<std::size_t>(found.node)] = value;
+        return found.visited;
     }
-    // Reserve every column first so that an allocation failure leaves them all the same length.
+    // Every allocation happens before any column changes, so running out of memory leaves the
+    // index as it was.
     const std::size_t grown = node_keys_.size() + 1;
     if (grown > node_keys_.capacity()) {
         const std::size_t capacity = grown * 2;
         node_keys_.reserve(capacity);
         node_values_.reserve(capacity);
         node_next_.reserve(capacity);
+        node_ranks_.reserve(capacity);
         node_checks_.reserve(capacity);
     }
+    std::string stored = key;
+    if (grown * 2 > lookup_slots_.size()) grow_lookup_table();
+
+    const auto bucket = static_cast<std::size_t>(hashes.bucket);
     const std::int32_t fresh = node_count();
-    node_keys_.push_back(key);
+    node_keys_.push_back(std::move(stored));
     node_values_.push_back(value);
-    node_next_.push_back(head);
+    node_next_.push_back(bucket_heads_[bucket]);
+    node_ranks_.push_back(bucket_lengths_[bucket]);
     node_checks_.push_back(hashes.check);
-    head = fresh;
-    return visited;
+    bucket_heads_[bucket] = fresh;
+    ++bucket_lengths_[bucket];
+    file_in_lookup_table(fresh);
+    return found.visited;
 }
 
 std::int32_t key_index::find(std::string_view key) {
-    const located found = locate(key);
+    const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
+    const located found = locate(key, hashes.bucket, hashes.check);
     add_saturating(probe_counter_, found.visited);
     return found.node < 0 ? -1 : node_values_[static_cast<std::size_t>(found.node)];
 }
 
 std::int32_t key_index::find_counting_into(std::string_view key, std::int32_t& probes) const {
-    const located found = locate(key);
+    const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
+    const located found = locate(key, hashes.bucket, hashes.check);
     add_saturating(probes, found.visited);
     return found.node < 0 ? -1 : node_values_[static_cast<std::size_t>(found.node)];
 }
 
 std::int32_t key_index::find_uncounted(std::string_view key) const {
-    const located found = locate(key);
+    const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
+    const located found = locate(key, hashes.bucket, hashes.check);
     return found.node < 0 ? -1 : node_values_[static_cast<std::size_t>(found.node)];
 }
 
@@ -116,8 +166,20 @@ void key_index::clear_nodes() {
     std::vector<std::string>().swap(node_keys_);
     std::vector<std::int32_t>().swap(node_values_);
     std::vector<std::int32_t>().swap(node_next_);
-    std::vector<std::uint32_t>().swap(node_checks_);
+    std::vector<std::int32_t>().swap(node_ranks_);
+    std::vector<std::uint64_t>().swap(node_checks_);
     bucket_heads_.assign(static_cast<std::size_t>(bucket_count_), -1);
+    bucket_lengths_.assign(static_cast<std::size_t>(bucket_count_), 0);
+    std::vector<std::int32_t>(first_table_size, -1).swap(lookup_slots_);
+}
+
+std::vector<std::int32_t> key_index::chain(std::int32_t bucket) const {
+    std::vector<std::int32_t> nodes;
+    for (std::int32_t node = bucket_heads_[static_cast<std::size_t>(bucket)]; node >= 0;
+         node = node_next_[static_cast<std::size_t>(node)]) {
+        nodes.push_back(node);
+    }
+    return nodes;
 }
 
 }  // namespace nevrane

@@ -41,22 +41,34 @@ public:
     // Drops every node and empties every bucket; the bucket count and the probe counter stay.
     void clear_nodes();
 
+    // The nodes of one bucket's chain, from its head: what a lookup would visit, in order.
+    std::vector<std::int32_t> chain(std::int32_t bucket) const;
+
 private:
     struct located {
         std::int32_t node;
         std::int32_t visited;
     };
-    located locate(std::string_view key) const;
+    located locate(std::string_view key, std::int32_t bucket, std::uint64_t check) const;
+    void file_in_lookup_table(std::int32_t node);
+    void grow_lookup_table();
 
     std::int32_t bucket_count_;
     std::vector<std::int32_t> bucket_heads_;
     std::vector<std::string> node_keys_;
     std::vector<std::int32_t> node_values_;
     std::vector<std::int32_t> node_next_;
-    // A second hash of every node's key: chains average two dozen nodes at the store's limit,
-    // and comparing this number first skips almost every byte comparison along the way.
-    std::vector<std::uint32_t> node_checks_;
     std::int32_t probe_counter_ = 0;
+
+    // Chains average two dozen nodes at the store's node limit, so lookups do not walk them.
+    // Nodes only ever go to the front of their chain, so a node's place in it follows from the
+    // chain's length now and its length when the node arrived: a lookup that finds the node
+    // visits length - rank nodes, and one that finds nothing visits the whole chain. An
+    // open-addressed table of full key hashes finds the node itself.
+    std::vector<std::int32_t> bucket_lengths_;
+    std::vector<std::int32_t> node_ranks_;
+    std::vector<std::uint64_t> node_checks_;
+    std::vector<std::int32_t> lookup_slots_;  // node numbers, -1 for free; a power-of-two size
 };
 
 }  // namespace nevrane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -25,6 +26,26 @@ TEST(KeyHash, BytesOutsideTheTableCountAsSeventyOne) {
     EXPECT_EQ(key_hash("|", 8192), (17 * 33 + 71) % 8192);
 }
 
+// The straightforward form of the hash, one division per byte, for any bucket count.
+std::int32_t reference_hash(const std::string& key, std::int64_t buckets) {
+    const std::string table = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:/@";
+    std::int64_t h = 17;
+    for (const char c : key) {
+        const auto at = table.find(c);
+        h = (h * 33 + (at == std::string::npos ? 71 : static_cast<std::int64_t>(at) + 1)) % buckets;
+    }
+    return static_cast<std::int32_t>(h);
+}
+
+TEST(KeyHash, AgreesWithTheDivisionFormForEveryBucketCount) {
+    const std::int32_t counts[] = {1, 2, 7, 64, 8192, 65521, 99999999, 100000000, 100000001, INT32_MAX};
+    std::string key;
+    for (int i = 0; i < 300; ++i) {
+        key.push_back(static_cast<char>((i * 37 + 11) % 256));
+        for (const std::int32_t n : counts) ASSERT_EQ(key_hash(key, n), reference_hash(key, n)) << n << " " << i;
+    }
+}
+
 TEST(KeyIndex, NewNodesGoToTheFrontOfTheirChain) {
     key_index index(1);
     EXPECT_EQ(index.insert_or_assign("x", 10), 0);
@@ -37,6 +58,7 @@ TEST(KeyIndex, NewNodesGoToTheFrontOfTheirChain) {
     EXPECT_EQ(index.find("w"), -1);
     EXPECT_EQ(index.probe_counter(), 7);
     EXPECT_EQ(index.node_count(), 3);
+    EXPECT_EQ(index.chain(0), (std::vector<std::int32_t>{2, 1, 0}));
 }
 
 TEST(KeyIndex, ReassignKeepsTheNodeAndItsPlace) {
@@ -80,27 +102,39 @@ TEST(KeyIndex, BucketCountBelowOneActsAsOne) {
     EXPECT_EQ(index.find("k"), 1);
 }
 
-// Many colliding keys, some reassigned, checked against an ordinary map: values must agree and
-// a lookup must visit exactly the nodes in front of its key (all of the chain when absent).
-TEST(KeyIndex, AgreesWithAMapUnderHeavyCollision) {
-    key_index index(7);
+// Many colliding keys, some reassigned, checked against an ordinary map and against the chains
+// themselves: a lookup must count exactly the nodes from the chain's head to its key, or the
+// whole chain when the key is absent.
+TEST(KeyIndex, CountsMatchTheChainsUnderHeavyCollision) {
+    constexpr std::int32_t buckets = 7;
+    key_index index(buckets);
     std::map<std::string, std::int32_t> expected;
+    auto key_of = [](std::int32_t j) { return "7:binding:" + std::to_string(j) + ":0"; };
     for (std::int32_t i = 0; i < 600; ++i) {
-        const std::string key = "7:binding:" + std::to_string(i % 450) + ":0";
-        index.insert_or_assign(key, i);
-        expected[key] = i;
+        index.insert_or_assign(key_of(i % 450), i);  // key j is node j: first filed at i = j
+        expected[key_of(i % 450)] = i;
     }
     EXPECT_EQ(index.node_count(), 450);
-    for (const auto& [key, value] : expected) EXPECT_EQ(index.find_uncounted(key), value) << key;
-    std::int32_t probes = 0;
-    for (std::int32_t b = 0; b < 7; ++b) {
-        // The absent key walks a whole chain; all chains together hold every node.
-        std::string absent;
-        for (std::int32_t n = 0; key_hash(absent = "absent" + std::to_string(n), 7) != b; ++n) {
-        }
-        index.find_counting_into(absent, probes);
+    std::size_t chained = 0;
+    for (std::int32_t b = 0; b < buckets; ++b) chained += index.chain(b).size();
+    EXPECT_EQ(chained, 450u);
+
+    for (std::int32_t j = 0; j < 450; ++j) {
+        const std::vector<std::int32_t> chain = index.chain(key_hash(key_of(j), buckets));
+        const auto place = std::find(chain.begin(), chain.end(), j) - chain.begin();
+        ASSERT_LT(place, static_cast<std::ptrdiff_t>(chain.size())) << j;
+        std::int32_t probes = 0;
+        EXPECT_EQ(index.find_counting_into(key_of(j), probes), expected[key_of(j)]) << j;
+        EXPECT_EQ(probes, place + 1) << j;
     }
-    EXPECT_EQ(probes, 450);
+    for (std::int32_t b = 0; b < buckets; ++b) {
+        std::string absent;
+        for (std::int32_t n = 0; key_hash(absent = "absent" + std::to_string(n), buckets) != b; ++n) {
+        }
+        std::int32_t probes = 0;
+        EXPECT_EQ(index.find_counting_into(absent, probes), -1);
+        EXPECT_EQ(probes, static_cast<std::int32_t>(index.chain(b).size())) << b;
+    }
 }
 
 }  // namespace
