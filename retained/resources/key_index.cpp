@@ -27,28 +27,36 @@ struct key_hashes {
     std::uint64_t check;
 };
 
-// Reduces h * 33 + code modulo the bucket count without a division per byte: for operands
-// below 2^32 the multiply-shift form gives exactly the remainder. Larger bucket counts, whose
-// operands could pass 2^32, fall back to the division.
+// Reduces h * 33 + code modulo the bucket count without a division per byte. Every index of
+// the store has a power-of-two count, where the remainder is a mask; for other counts the
+// multiply-shift form gives exactly the remainder of operands below 2^32, and counts whose
+// operands could pass 2^32 fall back to the division.
 class bucket_reducer {
 public:
     explicit bucket_reducer(std::int32_t bucket_count)
         : divisor_(static_cast<std::uint32_t>(bucket_count)),
-          fast_(bucket_count <= fast_limit),
-          multiplier_(UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor_ + 1) {}
+          mode_((divisor_ & (divisor_ - 1)) == 0 ? mode::mask : bucket_count <= fast_limit ? mode::multiply : mode::divide),
+          multiplier_(mode_ == mode::multiply ? UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor_ + 1 : 0) {}
 
     std::uint32_t next(std::uint32_t h, std::uint32_t code) const {
         const std::uint64_t value = static_cast<std::uint64_t>(h) * 33 + code;
-        if (!fast_) return static_cast<std::uint32_t>(value % divisor_);
-        const std::uint64_t low = multiplier_ * value;
-        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(low) * divisor_) >> 64);
+        switch (mode_) {
+            case mode::mask:
+                return static_cast<std::uint32_t>(value & (divisor_ - 1));
+            case mode::multiply:
+                return static_cast<std::uint32_t>((static_cast<unsigned __int128>(multiplier_ * value) * divisor_) >> 64);
+            case mode::divide:
+                break;
+        }
+        return static_cast<std::uint32_t>(value % divisor_);
     }
 
 private:
+    enum class mode { mask, multiply, divide };
     // h stays below the bucket count, so h * 33 + 71 stays below 2^32 up to this count.
     static constexpr std::int32_t fast_limit = 100000000;
     std::uint32_t divisor_;
-    bool fast_;
+    mode mode_;
     std::uint64_t multiplier_;
 };
 
