@@ -1,0 +1,222 @@
+#pragma once
+// The window system layer: every operation the canvas runtime needs from the system, one virtual
+// each. The registry, frames, shapes, the window procedure and the input queries are written
+// against this class only; each backend (Xlib + GLX, Win32 + WGL) implements it, and unit tests
+// install a double.
+#include "canvas/platform/native_handles.h"
+#include "canvas/platform/text_face.h"
+#include "canvas/window_messages.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace nevrane {
+
+// The window procedure a backend calls for every message of a canvas window.
+using window_procedure_fn = message_result (*)(native_window, message_id, message_wparam, message_lparam);
+
+// The separate blend function (source colour, destination colour, source alpha, destination
+// alpha), as loaded from the OpenGL driver.
+using blend_func_separate_fn = void (*)(unsigned, unsigned, unsigned, unsigned);
+
+enum class window_kind {
+    opaque,       // drawn with buffer swaps
+    translucent,  // presented through a per-pixel-alpha layered bitmap
+};
+
+struct window_creation {
+    window_kind kind = window_kind::opaque;
+    std::string title;  // valid UTF-8 (empty when the caller's title was not)
+    int client_width = 0;
+    int client_height = 0;
+    native_window owner = native_window::none;
+};
+
+enum class show_command { normal, hide, minimize, maximize, restore };
+
+enum class cursor_shape { arrow, size_west_east, size_north_south, size_north_west_south_east, size_north_east_south_west };
+
+struct screen_point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct screen_rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+// The classic pixel-format descriptor, reduced to the fields the canvas sets or reads.
+struct pixel_format_descriptor {
+    static constexpr std::uint32_t draw_to_window = 0x04;
+    static constexpr std::uint32_t support_opengl = 0x20;
+    static constexpr std::uint32_t double_buffer = 0x01;
+
+    std::uint16_t size = 40;
+    std::uint16_t version = 1;
+    std::uint32_t flags = 0;
+    std::uint8_t pixel_type = 0;  // 0 = RGBA
+    std::uint8_t colour_bits = 0;
+    std::uint8_t red_bits = 0;
+    std::uint8_t green_bits = 0;
+    std::uint8_t blue_bits = 0;
+    std::uint8_t alpha_bits = 0;
+    std::uint8_t depth_bits = 0;
+    std::uint8_t stencil_bits = 0;
+    std::uint8_t layer_type = 0;  // 0 = main plane
+};
+
+// Result of the extension's format choice.
+struct strict_format_choice {
+    bool entry_point_present = false;
+    int call_result = 0;  // 1 on success
+    std::uint32_t count = 0;
+    int format = 0;
+};
+
+struct current_binding {
+    native_surface surface = native_surface::none;
+    native_context context = native_context::none;
+};
+
+struct platform_message {
+    native_window window = native_window::none;
+    message_id id = 0;
+    message_wparam wparam = 0;
+    message_lparam lparam = 0;
+};
+
+struct canvas_point {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class canvas_platform {
+public:
+    virtual ~canvas_platform() = default;
+
+    // --- Windows ---
+    // Registers both window classes with the runtime's procedure (and whatever per-process
+    // set-up the system wants, such as DPI awareness).
+    virtual void register_window_classes(window_procedure_fn procedure) = 0;
+    // A top-level window with the given client size; none when the system refuses.
+    virtual native_window create_window(const window_creation& creation) = 0;
+    // Destroys the window; its destroy message reaches the procedure before this returns.
+    virtual void destroy_window(native_window window) = 0;
+    virtual void show_window(native_window window, show_command command) = 0;
+    virtual void update_window(native_window window) = 0;
+    virtual bool window_maximized(native_window window) = 0;
+    virtual bool window_rect(native_window window, screen_rect& rect) = 0;       // outer, on screen
+    virtual bool set_window_rect(native_window window, const screen_rect& rect) = 0;  // no z-order change, no activation
+    virtual void accept_dropped_files(native_window window) = 0;
+    virtual void register_touch_window(native_window window) = 0;
+    virtual void register_session_notifications(native_window window) = 0;
+    virtual void unregister_session_notifications(native_window window) = 0;
+    // Dark caption with the given colours (0x00BBGGRR); best effort.
+    virtual void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
+                                       std::uint32_t text) = 0;
+    virtual std::uint32_t window_dpi(native_window window) = 0;  // 0 when unknown
+    virtual native_monitor nearest_monitor(native_window window) = 0;
+
+    // --- Drawable, pixel format and context ---
+    virtual native_surface acquire_surface(native_window window) = 0;
+    virtual void release_surface(native_window window, native_surface surface) = 0;
+    virtual current_binding current() = 0;
+    // Makes the format-choice extension reachable (it may change the current context); false
+    // when that is impossible. end_format_probe undoes what begin did.
+    virtual bool begin_format_probe() = 0;
+    virtual void end_format_probe() = 0;
+    // Attribute lists are name/value pairs ending in 0, with the names of the classic extension.
+    virtual strict_format_choice choose_strict_format(native_surface surface, const int* attributes) = 0;
+    // False when the query is unavailable or fails; otherwise values[i] answers names[i].
+    virtual bool query_format_attributes(native_surface surface, int format, const int* names, int count,
+                                         int* values) = 0;
+    virtual int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) = 0;
+    virtual bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) = 0;
+    virtual bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) = 0;
+    virtual int current_format(native_surface surface) = 0;
+    virtual native_context create_context(native_surface surface) = 0;
+    // make_current(none, none) leaves no context current.
+    virtual bool make_current(native_surface surface, native_context context) = 0;
+    virtual void delete_context(native_context context) = 0;
+    virtual void swap_buffers(native_surface surface) = 0;
+    virtual blend_func_separate_fn load_blend_func_separate() = 0;
+
+    // --- Message queue ---
+    // Takes one pending message of the calling thread without waiting.
+    virtual bool peek_message(platform_message& message) = 0;
+    virtual void translate_message(const platform_message& message) = 0;
+    virtual message_result dispatch_message(const platform_message& message) = 0;
+    virtual message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
+                                                    message_lparam lparam) = 0;
+    // One slice of the frame-pacing wait; resumes after signals.
+    virtual void sleep_milliseconds(int milliseconds) = 0;
+
+    // --- Input ---
+    virtual native_window foreground_window() = 0;
+    virtual bool cursor_position(screen_point& point) = 0;
+    virtual bool screen_to_client(native_window window, screen_point& point) = 0;
+    // Whether the mouse button with this virtual-key code (1 left, 2 right, 4 middle) is held now.
+    virtual bool button_down(int virtual_key) = 0;
+    virtual void set_cursor(cursor_shape shape) = 0;
+    virtual void set_capture(native_window window) = 0;
+    virtual void release_capture() = 0;
+    virtual native_window capture_window() = 0;
+
+    // --- Text ---
+    // Called with the window's context current; never null.
+    virtual std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) = 0;
+
+    // --- Layered output ---
+    virtual native_memory_surface create_layered_memory_surface() = 0;
+    virtual void delete_layered_memory_surface(native_memory_surface surface) = 0;
+    // Width x height pixels of 4 bytes (blue, green, red, alpha), bottom row first.
+    virtual native_bitmap create_layered_bitmap(int width, int height, void** pixels) = 0;
+    virtual void delete_layered_bitmap(native_bitmap bitmap) = 0;
+    // Selects the bitmap into the memory surface; returns the one selected before, none on failure.
+    virtual native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) = 0;
+    // Shows the memory surface's width x height premultiplied pixels as the window's content.
+    virtual bool present_layered(native_window window, native_memory_surface surface, int width, int height) = 0;
+
+    // --- OpenGL, on the current context ---
+    // Viewport (0, 0, width, height) and top-left-origin pixel projection.
+    virtual void set_pixel_projection(int width, int height) = 0;
+    // Depth, scissor and stencil tests off, full masks, blending on (separate alpha factors
+    // when given the entry point).
+    virtual void reset_frame_state(blend_func_separate_fn blend_func_separate) = 0;
+    virtual void disable_depth_test() = 0;
+    virtual void clear_colour_and_stencil(float red, float green, float blue, float alpha) = 0;
+    virtual void clear_colour(float red, float green, float blue, float alpha) = 0;
+    // Scissor and stencil tests off, full masks, then a flush.
+    virtual void restore_neutral_state() = 0;
+    virtual void read_back_buffer(int width, int height, void* bgra_pixels) = 0;
+    virtual void set_colour_floats(float red, float green, float blue, float alpha) = 0;
+    virtual void set_colour_bytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) = 0;
+    virtual void draw_quad(const canvas_point* corners) = 0;  // four corners
+    virtual void draw_triangle_fan(const canvas_point* points, std::size_t count) = 0;
+    // Turns framebuffer sRGB conversion on; answers whether it reads back as enabled.
+    virtual bool enable_framebuffer_srgb() = 0;
+    virtual void disable_framebuffer_srgb() = 0;
+    // Uploads one sRGB8-alpha8 texel and answers the internal format the driver reports; 0 when
+    // no texture name could be made.
+    virtual int probe_srgb_texture_format() = 0;
+};
+
+// The process's platform: the installed one, or the native backend made on first use.
+canvas_platform& Platform();
+
+// Replaces the platform (tests install a double); returns the previous one.
+std::unique_ptr<canvas_platform> install_platform(std::unique_ptr<canvas_platform> platform);
+
+// True exactly once per installed platform (an atomic exchange): the caller then registers the
+// window classes.
+bool claim_window_class_registration();
+
+// The backend of this system, defined by exactly one backend source.
+std::unique_ptr<canvas_platform> create_native_platform();
+
+}  // namespace nevrane

@@ -1,0 +1,98 @@
+#include "canvas/platform/x11/x11_connection.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace nevrane {
+
+namespace {
+
+unsigned long protocol_errors = 0;
+
+int CountProtocolError(Display*, XErrorEvent*) {
+    // A window that vanished under a query is not worth ending the program for.
+    ++protocol_errors;
+    return 0;
+}
+
+int EndOnLostConnection(Display*) {
+    std::fputs("window.canvas: lost the connection to the X server\n", stderr);
+    std::fflush(stderr);
+    // Static destructors and the driver's exit hooks would talk to the dead connection.
+    std::_Exit(1);
+}
+
+}  // namespace
+
+x11_connection::x11_connection() {
+    XSetErrorHandler(&CountProtocolError);
+    XSetIOErrorHandler(&EndOnLostConnection);
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) return;
+    screen_ = DefaultScreen(display_);
+    root_ = RootWindow(display_, screen_);
+    auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
+    atoms_.wm_protocols = atom("WM_PROTOCOLS");
+    atoms_.wm_delete_window = atom("WM_DELETE_WINDOW");
+    atoms_.wm_state = atom("WM_STATE");
+    atoms_.net_wm_name = atom("_NET_WM_NAME");
+    atoms_.utf8_string = atom("UTF8_STRING");
+    atoms_.net_active_window = atom("_NET_ACTIVE_WINDOW");
+    atoms_.net_supporting_wm_check = atom("_NET_SUPPORTING_WM_CHECK");
+    atoms_.net_wm_state = atom("_NET_WM_STATE");
+    atoms_.net_wm_state_maximized_vert = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    atoms_.net_wm_state_maximized_horz = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    atoms_.net_frame_extents = atom("_NET_FRAME_EXTENTS");
+    atoms_.gtk_theme_variant = atom("_GTK_THEME_VARIANT");
+    atoms_.resource_manager = XA_RESOURCE_MANAGER;
+    Bool supported = False;
+    detectable_auto_repeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
+}
+
+x11_connection::~x11_connection() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+namespace {
+// The window a property names, or 0.
+Window WindowProperty(Display* display, Window window, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    Window result = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
+        result = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+    }
+    if (data != nullptr) XFree(data);
+    return result;
+}
+}  // namespace
+
+bool x11_connection::window_manager_running() const {
+    if (display_ == nullptr) return false;
+    // The check window must name itself, or the property is a leftover of a manager that quit.
+    const Window check = WindowProperty(display_, root_, atoms_.net_supporting_wm_check);
+    if (check == 0) return false;
+    x11_error_trap trap(display_);
+    const Window self = WindowProperty(display_, check, atoms_.net_supporting_wm_check);
+    return trap.succeeded() && self == check;
+}
+
+x11_error_trap::x11_error_trap(Display* display) : display_(display) {
+    XSync(display_, False);
+    errors_before_ = protocol_errors;
+}
+
+bool x11_error_trap::succeeded() {
+    XSync(display_, False);
+    return protocol_errors == errors_before_;
+}
+
+}  // namespace nevrane

@@ -1,0 +1,63 @@
+#pragma once
+// The process's one connection to the X server, its atoms and the error handlers: protocol
+// errors are counted instead of ending the process, and a lost connection ends it with status 1
+// and one line on standard error.
+#include <X11/Xlib.h>
+
+namespace nevrane {
+
+struct x11_atoms {
+    Atom wm_protocols;
+    Atom wm_delete_window;
+    Atom wm_state;
+    Atom net_wm_name;
+    Atom utf8_string;
+    Atom net_active_window;
+    Atom net_supporting_wm_check;
+    Atom net_wm_state;
+    Atom net_wm_state_maximized_vert;
+    Atom net_wm_state_maximized_horz;
+    Atom net_frame_extents;
+    Atom gtk_theme_variant;
+    Atom resource_manager;
+};
+
+class x11_connection {
+public:
+    // Opens $DISPLAY; display() stays null when no server answers.
+    x11_connection();
+    ~x11_connection();
+    x11_connection(const x11_connection&) = delete;
+    x11_connection& operator=(const x11_connection&) = delete;
+
+    Display* display() const { return display_; }
+    int screen() const { return screen_; }
+    Window root() const { return root_; }
+    const x11_atoms& atoms() const { return atoms_; }
+    // Whether the server repeats held keys as presses only (no release between them).
+    bool detectable_auto_repeat() const { return detectable_auto_repeat_; }
+
+    // A window manager that follows the extended hints is running.
+    bool window_manager_running() const;
+
+private:
+    Display* display_ = nullptr;
+    int screen_ = 0;
+    Window root_ = 0;
+    x11_atoms atoms_{};
+    bool detectable_auto_repeat_ = false;
+};
+
+// Runs a request sequence and reports whether the server raised a protocol error for it.
+class x11_error_trap {
+public:
+    explicit x11_error_trap(Display* display);
+    // Waits for the server and answers true when no error arrived since construction.
+    bool succeeded();
+
+private:
+    Display* display_;
+    unsigned long errors_before_;
+};
+
+}  // namespace nevrane

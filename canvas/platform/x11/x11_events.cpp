@@ -1,0 +1,289 @@
+// The message queue on X11: X events become the runtime's window messages.
+#include "canvas/platform/x11/x11_keys.h"
+#include "canvas/platform/x11/x11_platform.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace nevrane {
+
+namespace {
+
+message_wparam MouseFlags(unsigned int state) {
+    message_wparam flags = 0;
+    if ((state & Button1Mask) != 0) flags |= mouse_flag_left;
+    if ((state & Button3Mask) != 0) flags |= mouse_flag_right;
+    if ((state & Button2Mask) != 0) flags |= mouse_flag_middle;
+    if ((state & ShiftMask) != 0) flags |= mouse_flag_shift;
+    if ((state & ControlMask) != 0) flags |= mouse_flag_control;
+    return flags;
+}
+
+message_wparam ButtonFlag(unsigned int button) {
+    switch (button) {
+        case Button1: return mouse_flag_left;
+        case Button2: return mouse_flag_middle;
+        case Button3: return mouse_flag_right;
+        default: return 0;
+    }
+}
+
+// The code point a key press types, or 0. Control keys type their control codes.
+std::uint32_t TypedCodePoint(XKeyEvent& event) {
+    char text[8] = {};
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof text, &keysym, nullptr);
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (length == 1 && (first < 0x20 || first == 0x7F)) return first;
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
+        return static_cast<std::uint32_t>(keysym);  // Latin-1 keysyms are their code points
+    }
+    if ((keysym & 0xFF000000UL) == 0x01000000UL) return static_cast<std::uint32_t>(keysym & 0x00FFFFFFUL);
+    return 0;
+}
+
+}  // namespace
+
+void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam) {
+    queued_message queued;
+    queued.message = {static_cast<native_window>(window), id, wparam, lparam};
+    queue_.push_back(queued);
+}
+
+bool x11_platform::peek_message(platform_message& message) {
+    last_has_key_event_ = false;
+    if (queue_.empty()) {
+        Display* dpy = connection_ ? connection_->display() : nullptr;
+        if (dpy == nullptr) return false;
+        while (queue_.empty() && XPending(dpy) > 0) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            translate_event(event);
+        }
+        if (queue_.empty()) return false;
+    }
+    const queued_message queued = queue_.front();
+    queue_.pop_front();
+    message = queued.message;
+    last_has_key_event_ = queued.has_key_event;
+    last_key_event_ = queued.key_event;
+    return true;
+}
+
+void x11_platform::translate_message(const platform_message& message) {
+    // Key presses that type something are followed by their character message(s).
+    if (message.id != message::key_down || !last_has_key_event_) return;
+    last_has_key_event_ = false;
+    const std::uint32_t code_point = TypedCodePoint(last_key_event_);
+    if (code_point == 0 || code_point > 0x10FFFF) return;
+    const Window window = static_cast<Window>(message.window);
+    queued_message character;
+    character.message = {static_cast<native_window>(window), message::character, 0, message.lparam};
+    if (code_point < 0x10000) {
+        character.message.wparam = code_point;
+        queue_.push_front(character);
+        return;
+    }
+    const std::uint32_t offset = code_point - 0x10000;
+    queued_message low = character;
+    low.message.wparam = 0xDC00 + (offset & 0x3FF);
+    character.message.wparam = 0xD800 + (offset >> 10);
+    queue_.push_front(low);
+    queue_.push_front(character);
+}
+
+message_result x11_platform::dispatch_message(const platform_message& message) {
+    if (procedure_ != nullptr) return procedure_(message.window, message.id, message.wparam, message.lparam);
+    return default_window_procedure(message.window, message.id, message.wparam, message.lparam);
+}
+
+message_result x11_platform::default_window_procedure(native_window window, message_id id, message_wparam,
+                                                      message_lparam) {
+    // As on other systems, an unhandled close destroys the window.
+    if (id == message::close) destroy_window(window);
+    return 0;
+}
+
+void x11_platform::sleep_milliseconds(int milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec request{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec remaining{};
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+}
+
+void x11_platform::update_client_position(Window window, x11_window_state& state, bool announce) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(connection_->display(), window, connection_->root(), 0, 0, &x, &y, &child)) return;
+    if (state.position_known && x == state.client_x && y == state.client_y) return;
+    state.position_known = true;
+    state.client_x = x;
+    state.client_y = y;
+    if (announce) enqueue(window, message::move, 0, pack_halves(x, y));
+}
+
+void x11_platform::translate_configure(Window window, x11_window_state& state, const XConfigureEvent& event) {
+    if (event.width != state.width || event.height != state.height) {
+        state.width = event.width;
+        state.height = event.height;
+        const message_wparam kind = state.iconic                    ? size_minimized
+                                    : window_maximized(static_cast<native_window>(window)) ? size_maximized
+                                                                                           : size_restored;
+        enqueue(window, message::size, kind, pack_halves(state.width, state.height));
+    }
+    update_client_position(window, state, true);
+}
+
+void x11_platform::translate_wm_state(Window window, x11_window_state& state) {
+    Display* dpy = connection_->display();
+    const Atom wm_state = connection_->atoms().wm_state;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(dpy, window, wm_state, 0, 2, False, wm_state, &type, &format, &count, &remaining, &data) ==
+            Success &&
+        type == wm_state && format == 32 && count >= 1 && data != nullptr) {
+        value = reinterpret_cast<const long*>(data)[0];
+    }
+    if (data != nullptr) XFree(data);
+    if (value == IconicState && !state.iconic) {
+        // Minimised windows report a zero client area, as the window procedure expects.
+        state.iconic = true;
+        enqueue(window, message::size, size_minimized, 0);
+    } else if (value == NormalState && state.iconic) {
+        state.iconic = false;
+        enqueue(window, message::size, size_restored, pack_halves(state.width, state.height));
+    }
+}
+
+void x11_platform::translate_key(XKeyEvent& event, bool press) {
+    if (state_of(event.window) == nullptr) return;
+    const int virtual_key = virtual_key_for_keysym(XLookupKeysym(&event, 0));
+    if (virtual_key == 0) return;
+    const unsigned keycode = event.keycode & 0xFFu;
+    const bool system = (event.state & Mod1Mask) != 0 || virtual_key == 18 || virtual_key == 121;
+    if (press) {
+        const bool previously_down = keys_down_[keycode];
+        keys_down_[keycode] = true;
+        queued_message queued;
+        queued.message = {static_cast<native_window>(event.window),
+                          system ? message::system_key_down : message::key_down,
+                          static_cast<message_wparam>(virtual_key), key_message_lparam(keycode - 8, previously_down, false)};
+        queued.has_key_event = true;
+        queued.key_event = event;
+        queue_.push_back(queued);
+        return;
+    }
+    Display* dpy = connection_->display();
+    if (!connection_->detectable_auto_repeat() && XEventsQueued(dpy, QueuedAfterReading) > 0) {
+        // Without detectable repeat a held key sends release/press pairs with one time stamp.
+        XEvent next;
+        XPeekEvent(dpy, &next);
+        if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time) return;
+    }
+    keys_down_[keycode] = false;
+    enqueue(event.window, system ? message::system_key_up : message::key_up, static_cast<message_wparam>(virtual_key),
+            key_message_lparam(keycode - 8, true, true));
+}
+
+void x11_platform::translate_button(const XButtonEvent& event, bool press) {
+    if (state_of(event.window) == nullptr) return;
+    if (event.button == Button4 || event.button == Button5) {
+        if (!press) return;
+        // The wheel reports screen coordinates and its delta in the high half of wparam.
+        const int delta = event.button == Button4 ? wheel_delta : -wheel_delta;
+        const message_wparam wparam =
+            MouseFlags(event.state) | (static_cast<message_wparam>(static_cast<std::uint16_t>(delta)) << 16);
+        enqueue(event.window, message::mouse_wheel, wparam, pack_halves(event.x_root, event.y_root));
+        return;
+    }
+    message_id id = 0;
+    switch (event.button) {
+        case Button1: id = press ? message::left_button_down : message::left_button_up; break;
+        case Button2: id = press ? message::middle_button_down : message::middle_button_up; break;
+        case Button3: id = press ? message::right_button_down : message::right_button_up; break;
+        default: return;
+    }
+    message_wparam flags = MouseFlags(event.state);
+    flags = press ? flags | ButtonFlag(event.button) : flags & ~ButtonFlag(event.button);
+    enqueue(event.window, id, flags, pack_halves(event.x, event.y));
+}
+
+void x11_platform::translate_event(XEvent& event) {
+    const x11_atoms& atoms = connection_->atoms();
+    if (event.type == PropertyNotify && event.xproperty.window == connection_->root()) {
+        if (event.xproperty.atom == atoms.net_active_window || event.xproperty.atom == atoms.net_supporting_wm_check) {
+            foreground_valid_ = false;
+        }
+        return;
+    }
+    const Window window = event.xany.window;
+    x11_window_state* state = state_of(window);
+    if (state == nullptr) return;
+    switch (event.type) {
+        case ConfigureNotify:
+            if (event.xconfigure.window == event.xconfigure.event) translate_configure(window, *state, event.xconfigure);
+            break;
+        case MapNotify:
+            state->mapped = true;
+            enqueue(window, message::show_window, 1, 0);
+            // Nobody else hands out the focus without a window manager.
+            if (!connection_->window_manager_running()) {
+                XSetInputFocus(connection_->display(), window, RevertToParent, CurrentTime);
+            }
+            update_client_position(window, *state, true);
+            break;
+        case UnmapNotify:
+            state->mapped = false;
+            enqueue(window, message::show_window, 0, 0);
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == atoms.wm_state) translate_wm_state(window, *state);
+            break;
+        case FocusIn:
+        case FocusOut: {
+            foreground_valid_ = false;
+            const XFocusChangeEvent& focus = event.xfocus;
+            if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) break;
+            if (focus.detail == NotifyPointer || focus.detail == NotifyInferior) break;
+            const bool focused = event.type == FocusIn;
+            if (focused == state->focused) break;
+            state->focused = focused;
+            if (!focused) keys_down_.assign(keys_down_.size(), false);
+            enqueue(window, focused ? message::set_focus : message::kill_focus, 0, 0);
+            break;
+        }
+        case ClientMessage:
+            if (event.xclient.message_type == atoms.wm_protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == atoms.wm_delete_window) {
+                enqueue(window, message::close, 0, 0);
+            }
+            break;
+        case KeyPress:
+        case KeyRelease:
+            translate_key(event.xkey, event.type == KeyPress);
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            translate_button(event.xbutton, event.type == ButtonPress);
+            break;
+        case MotionNotify:
+            enqueue(window, message::mouse_move, MouseFlags(event.xmotion.state),
+                    pack_halves(event.xmotion.x, event.xmotion.y));
+            break;
+        case Expose:
+            if (event.xexpose.count == 0 && state->kind == window_kind::translucent) repaint_layered(window, *state);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace nevrane

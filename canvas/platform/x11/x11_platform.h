@@ -1,0 +1,151 @@
+#pragma once
+// The window system layer on Xlib + GLX.
+#include "canvas/platform/opengl/opengl_canvas_platform.h"
+#include "canvas/platform/x11/x11_connection.h"
+
+#include <GL/glx.h>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace nevrane {
+
+struct x11_layered_bitmap;
+
+// What the backend keeps per window of its own.
+struct x11_window_state {
+    window_kind kind = window_kind::opaque;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    GLXFBConfig config = nullptr;  // set with the pixel format
+    int format = 0;
+    bool surface_acquired = false;
+    bool mapped = false;
+    bool iconic = false;
+    bool focused = false;
+    int width = 0;
+    int height = 0;
+    int client_x = 0;
+    int client_y = 0;
+    bool position_known = false;
+    GC layered_gc = nullptr;
+    const x11_layered_bitmap* last_layered = nullptr;  // repainted on expose
+    int last_layered_width = 0;
+    int last_layered_height = 0;
+};
+
+class x11_platform : public opengl_canvas_platform {
+public:
+    x11_platform();
+    ~x11_platform() override;
+
+    void register_window_classes(window_procedure_fn procedure) override;
+    native_window create_window(const window_creation& creation) override;
+    void destroy_window(native_window window) override;
+    void show_window(native_window window, show_command command) override;
+    void update_window(native_window window) override;
+    bool window_maximized(native_window window) override;
+    bool window_rect(native_window window, screen_rect& rect) override;
+    bool set_window_rect(native_window window, const screen_rect& rect) override;
+    void accept_dropped_files(native_window window) override;
+    void register_touch_window(native_window window) override;
+    void register_session_notifications(native_window window) override;
+    void unregister_session_notifications(native_window window) override;
+    void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
+                               std::uint32_t text) override;
+    std::uint32_t window_dpi(native_window window) override;
+    native_monitor nearest_monitor(native_window window) override;
+
+    native_surface acquire_surface(native_window window) override;
+    void release_surface(native_window window, native_surface surface) override;
+    current_binding current() override;
+    bool begin_format_probe() override;
+    void end_format_probe() override;
+    strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
+    bool query_format_attributes(native_surface surface, int format, const int* names, int count,
+                                 int* values) override;
+    int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) override;
+    bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) override;
+    bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) override;
+    int current_format(native_surface surface) override;
+    native_context create_context(native_surface surface) override;
+    bool make_current(native_surface surface, native_context context) override;
+    void delete_context(native_context context) override;
+    void swap_buffers(native_surface surface) override;
+    blend_func_separate_fn load_blend_func_separate() override;
+
+    bool peek_message(platform_message& message) override;
+    void translate_message(const platform_message& message) override;
+    message_result dispatch_message(const platform_message& message) override;
+    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
+                                            message_lparam lparam) override;
+    void sleep_milliseconds(int milliseconds) override;
+
+    native_window foreground_window() override;
+    bool cursor_position(screen_point& point) override;
+    bool screen_to_client(native_window window, screen_point& point) override;
+    bool button_down(int virtual_key) override;
+    void set_cursor(cursor_shape shape) override;
+    void set_capture(native_window window) override;
+    void release_capture() override;
+    native_window capture_window() override;
+
+    std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
+
+    native_memory_surface create_layered_memory_surface() override;
+    void delete_layered_memory_surface(native_memory_surface surface) override;
+    native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;
+    void delete_layered_bitmap(native_bitmap bitmap) override;
+    native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
+    bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
+
+private:
+    // Opens the connection on first use; null when no server answers.
+    Display* display();
+    x11_window_state* state_of(Window window);
+    x11_window_state* state_of(native_surface surface);
+    bool glx_usable();
+    bool srgb_extension();
+    GLXFBConfig config_by_id(int format);
+    int config_attribute(GLXFBConfig config, int attribute);
+    // The first single-sampled config matching the GLX attributes whose visual has this id
+    // (any visual when 0); its depth-preferring variant picks the visual for a new window.
+    GLXFBConfig first_config(const std::vector<int>& attributes, VisualID required_visual, int preferred_depth);
+    void choose_window_visual(window_kind kind, x11_window_state& state);
+
+    // Event translation.
+    void translate_event(XEvent& event);
+    void enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam);
+    void translate_configure(Window window, x11_window_state& state, const XConfigureEvent& event);
+    void translate_wm_state(Window window, x11_window_state& state);
+    void translate_key(XKeyEvent& event, bool press);
+    void translate_button(const XButtonEvent& event, bool press);
+    void update_client_position(Window window, x11_window_state& state, bool announce);
+    void repaint_layered(Window window, x11_window_state& state);
+    native_window compute_foreground();
+
+    std::unique_ptr<x11_connection> connection_;
+    window_procedure_fn procedure_ = nullptr;
+    std::unordered_map<Window, x11_window_state> windows_;
+    std::unordered_set<GLXContext> contexts_;
+    Display* remembered_display_ = nullptr;  // of the caller's context during a format choice
+    struct queued_message {
+        platform_message message;
+        bool has_key_event = false;
+        XKeyEvent key_event{};
+    };
+    std::deque<queued_message> queue_;
+    bool last_has_key_event_ = false;
+    XKeyEvent last_key_event_{};
+    std::vector<bool> keys_down_ = std::vector<bool>(256, false);
+    native_window foreground_cache_ = native_window::none;
+    bool foreground_valid_ = false;
+    Window capture_ = 0;
+    std::unordered_map<int, Cursor> cursors_;
+};
+
+}  // namespace nevrane

@@ -1,0 +1,366 @@
+// Creating, showing and measuring windows on X11.
+#include "canvas/platform/x11/x11_platform.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace nevrane {
+
+namespace {
+
+constexpr const char* kOpaqueClass = "ovra_window_input_canvas_window";
+constexpr const char* kTranslucentClass = "ovra_window_input_canvas_translucent_window";
+
+constexpr long kEventMask = StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
+                            PropertyChangeMask;
+
+void SetUtf8Property(Display* dpy, Window window, Atom property, Atom type, const std::string& text) {
+    XChangeProperty(dpy, window, property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+// The four frame extents (left, right, top, bottom) a window manager put around the window.
+bool FrameExtents(Display* dpy, Window window, Atom property, long extents[4]) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(dpy, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        for (int i = 0; i < 4; ++i) extents[i] = values[i];
+        found = true;
+    }
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+void SendNetWmState(Display* dpy, Window root, Window window, const x11_atoms& atoms, long action) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atoms.net_wm_state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = action;  // 0 remove, 1 add
+    event.xclient.data.l[1] = static_cast<long>(atoms.net_wm_state_maximized_vert);
+    event.xclient.data.l[2] = static_cast<long>(atoms.net_wm_state_maximized_horz);
+    event.xclient.data.l[3] = 1;
+    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+void x11_platform::choose_window_visual(window_kind kind, x11_window_state& state) {
+    Display* dpy = connection_->display();
+    const int preferred_depth = kind == window_kind::translucent ? 32 : 24;
+    state.visual = DefaultVisual(dpy, connection_->screen());
+    state.depth = DefaultDepth(dpy, connection_->screen());
+    // The visual of the config the format choice will find, so setting that format succeeds.
+    GLXFBConfig config = nullptr;
+    if (glx_usable()) {
+        std::vector<int> strict = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
+                                   GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                                   GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8};
+        if (srgb_extension()) {
+            std::vector<int> with_srgb = strict;
+            with_srgb.push_back(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB);
+            with_srgb.push_back(True);
+            with_srgb.push_back(None);
+            config = first_config(with_srgb, 0, preferred_depth);
+        }
+        if (config == nullptr) {
+            strict.push_back(None);
+            config = first_config(strict, 0, preferred_depth);
+        }
+    }
+    if (config != nullptr) {
+        if (XVisualInfo* info = glXGetVisualFromFBConfig(dpy, config)) {
+            state.visual = info->visual;
+            state.depth = info->depth;
+            XFree(info);
+        }
+    } else if (kind == window_kind::translucent) {
+        XVisualInfo info{};
+        if (XMatchVisualInfo(dpy, connection_->screen(), 32, TrueColor, &info)) {
+            state.visual = info.visual;
+            state.depth = info.depth;
+        }
+    }
+}
+
+native_window x11_platform::create_window(const window_creation& creation) {
+    Display* dpy = display();
+    if (dpy == nullptr) return native_window::none;
+    x11_window_state state;
+    state.kind = creation.kind;
+    choose_window_visual(creation.kind, state);
+
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWBorderPixel | CWColormap;
+    attributes.event_mask = kEventMask;
+    attributes.border_pixel = 0;
+    state.colormap = XCreateColormap(dpy, connection_->root(), state.visual, AllocNone);
+    attributes.colormap = state.colormap;
+    if (creation.kind == window_kind::opaque) {
+        // The class background, RGB(10, 11, 13), until the first frame arrives.
+        mask |= CWBackPixel;
+        attributes.background_pixel = state.depth >= 24 ? 0x0A0B0Du : 0;
+    } else {
+        mask |= CWBackPixel;
+        attributes.background_pixel = 0;  // fully transparent
+    }
+    const int width = std::max(creation.client_width, 1);
+    const int height = std::max(creation.client_height, 1);
+    x11_error_trap trap(dpy);
+    const Window window = XCreateWindow(dpy, connection_->root(), 0, 0, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, state.depth, InputOutput, state.visual,
+                                        mask, &attributes);
+    if (!trap.succeeded() || window == 0) {
+        XFreeColormap(dpy, state.colormap);
+        return native_window::none;
+    }
+    state.width = width;
+    state.height = height;
+
+    const x11_atoms& atoms = connection_->atoms();
+    SetUtf8Property(dpy, window, atoms.net_wm_name, atoms.utf8_string, creation.title);
+    SetUtf8Property(dpy, window, XA_WM_NAME, atoms.utf8_string, creation.title);
+    // Window managers and scripts find canvas windows by their class.
+    std::string class_name = creation.kind == window_kind::translucent ? kTranslucentClass : kOpaqueClass;
+    XClassHint class_hint{class_name.data(), class_name.data()};
+    XSetClassHint(dpy, window, &class_hint);
+    XWMHints wm_hints{};
+    wm_hints.flags = InputHint | StateHint;
+    wm_hints.input = True;
+    wm_hints.initial_state = NormalState;
+    XSetWMHints(dpy, window, &wm_hints);
+    Atom protocols[] = {atoms.wm_delete_window};
+    XSetWMProtocols(dpy, window, protocols, 1);
+    if (creation.owner != native_window::none) XSetTransientForHint(dpy, window, static_cast<Window>(creation.owner));
+    windows_.emplace(window, state);
+    return static_cast<native_window>(window);
+}
+
+void x11_platform::destroy_window(native_window handle) {
+    const Window window = static_cast<Window>(handle);
+    x11_window_state* state = state_of(window);
+    Display* dpy = connection_ ? connection_->display() : nullptr;
+    if (state == nullptr || dpy == nullptr) return;
+    if (procedure_ != nullptr) procedure_(handle, message::destroy, 0, 0);
+    state = state_of(window);
+    if (state == nullptr) return;
+    if (capture_ == window) release_capture();
+    if (state->layered_gc != nullptr) XFreeGC(dpy, state->layered_gc);
+    XDestroyWindow(dpy, window);
+    if (state->colormap != 0) XFreeColormap(dpy, state->colormap);
+    windows_.erase(window);
+    std::erase_if(queue_, [handle](const queued_message& queued) { return queued.message.window == handle; });
+    foreground_valid_ = false;
+    XFlush(dpy);
+}
+
+void x11_platform::show_window(native_window handle, show_command command) {
+    const Window window = static_cast<Window>(handle);
+    x11_window_state* state = state_of(window);
+    if (state == nullptr) return;
+    Display* dpy = connection_->display();
+    const x11_atoms& atoms = connection_->atoms();
+    switch (command) {
+        case show_command::normal:
+            XMapRaised(dpy, window);
+            break;
+        case show_command::hide:
+            XWithdrawWindow(dpy, window, connection_->screen());
+            break;
+        case show_command::minimize:
+            XIconifyWindow(dpy, window, connection_->screen());
+            break;
+        case show_command::maximize:
+            SendNetWmState(dpy, connection_->root(), window, atoms, 1);
+            XMapRaised(dpy, window);
+            break;
+        case show_command::restore:
+            SendNetWmState(dpy, connection_->root(), window, atoms, 0);
+            XMapRaised(dpy, window);
+            break;
+    }
+    XFlush(dpy);
+}
+
+void x11_platform::update_window(native_window handle) {
+    // Lets the server act on the map, so the pump that follows sees its events.
+    if (state_of(static_cast<Window>(handle)) != nullptr) XSync(connection_->display(), False);
+}
+
+bool x11_platform::window_maximized(native_window handle) {
+    const Window window = static_cast<Window>(handle);
+    if (state_of(window) == nullptr) return false;
+    Display* dpy = connection_->display();
+    const x11_atoms& atoms = connection_->atoms();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool vertical = false;
+    bool horizontal = false;
+    if (XGetWindowProperty(dpy, window, atoms.net_wm_state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        type == XA_ATOM && format == 32 && data != nullptr) {
+        const auto* values = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            vertical = vertical || values[i] == atoms.net_wm_state_maximized_vert;
+            horizontal = horizontal || values[i] == atoms.net_wm_state_maximized_horz;
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return vertical && horizontal;
+}
+
+bool x11_platform::window_rect(native_window handle, screen_rect& rect) {
+    const Window window = static_cast<Window>(handle);
+    x11_window_state* state = state_of(window);
+    if (state == nullptr) return false;
+    Display* dpy = connection_->display();
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(dpy, window, &attributes) ||
+        !XTranslateCoordinates(dpy, window, connection_->root(), 0, 0, &x, &y, &child)) {
+        return false;
+    }
+    long extents[4] = {0, 0, 0, 0};
+    FrameExtents(dpy, window, connection_->atoms().net_frame_extents, extents);
+    rect.left = x - static_cast<std::int32_t>(extents[0]);
+    rect.top = y - static_cast<std::int32_t>(extents[2]);
+    rect.right = x + attributes.width + static_cast<std::int32_t>(extents[1]);
+    rect.bottom = y + attributes.height + static_cast<std::int32_t>(extents[3]);
+    return true;
+}
+
+bool x11_platform::set_window_rect(native_window handle, const screen_rect& rect) {
+    const Window window = static_cast<Window>(handle);
+    if (state_of(window) == nullptr) return false;
+    Display* dpy = connection_->display();
+    long extents[4] = {0, 0, 0, 0};
+    FrameExtents(dpy, window, connection_->atoms().net_frame_extents, extents);
+    const int width = rect.right - rect.left - static_cast<int>(extents[0] + extents[1]);
+    const int height = rect.bottom - rect.top - static_cast<int>(extents[2] + extents[3]);
+    if (width < 1 || height < 1) return false;
+    // With the default gravity a window manager puts the frame's corner at the given position.
+    XMoveResizeWindow(dpy, window, rect.left, rect.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(dpy);
+    return true;
+}
+
+// Dropped files, touch registration and session notifications have no X11 counterpart here.
+void x11_platform::accept_dropped_files(native_window) {}
+void x11_platform::register_touch_window(native_window) {}
+void x11_platform::register_session_notifications(native_window) {}
+void x11_platform::unregister_session_notifications(native_window) {}
+
+void x11_platform::apply_caption_colours(native_window handle, std::uint32_t, std::uint32_t, std::uint32_t) {
+    // Toolkit-aware window managers draw a dark frame for this hint; the colours stay theirs.
+    const Window window = static_cast<Window>(handle);
+    if (state_of(window) == nullptr) return;
+    const x11_atoms& atoms = connection_->atoms();
+    SetUtf8Property(connection_->display(), window, atoms.gtk_theme_variant, atoms.utf8_string, "dark");
+}
+
+std::uint32_t x11_platform::window_dpi(native_window handle) {
+    if (state_of(static_cast<Window>(handle)) == nullptr) return 0;
+    Display* dpy = connection_->display();
+    // Read afresh: the resource database may change while the program runs.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::string resources;
+    if (XGetWindowProperty(dpy, connection_->root(), connection_->atoms().resource_manager, 0, 1 << 20, False,
+                           XA_STRING, &type, &format, &count, &remaining, &data) == Success &&
+        type == XA_STRING && format == 8 && data != nullptr) {
+        resources.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    std::uint32_t dpi = 96;
+    if (!resources.empty()) {
+        XrmInitialize();
+        XrmDatabase database = XrmGetStringDatabase(resources.c_str());
+        char* value_type = nullptr;
+        XrmValue value{};
+        if (database != nullptr && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &value_type, &value) &&
+            value.addr != nullptr) {
+            char* end = nullptr;
+            const double parsed = std::strtod(value.addr, &end);
+            if (end != value.addr && std::isfinite(parsed) && parsed >= 1.0 && parsed <= 10000.0) {
+                dpi = static_cast<std::uint32_t>(std::lround(parsed));
+            }
+        }
+        if (database != nullptr) XrmDestroyDatabase(database);
+    }
+    return dpi;
+}
+
+native_monitor x11_platform::nearest_monitor(native_window handle) {
+    const Window window = static_cast<Window>(handle);
+    x11_window_state* state = state_of(window);
+    if (state == nullptr) return native_monitor::none;
+    Display* dpy = connection_->display();
+    // Apart from every atom, which the monitors are named by.
+    const auto screen_monitor =
+        static_cast<native_monitor>((std::uintptr_t{1} << 40) | static_cast<std::uintptr_t>(connection_->screen()));
+    int event_base = 0;
+    int error_base = 0;
+    if (!XRRQueryExtension(dpy, &event_base, &error_base)) return screen_monitor;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(dpy, connection_->root(), True, &count);
+    if (monitors == nullptr || count <= 0) {
+        if (monitors != nullptr) XRRFreeMonitors(monitors);
+        return screen_monitor;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, connection_->root(), 0, 0, &x, &y, &child);
+    const long left = x;
+    const long top = y;
+    const long right = left + state->width;
+    const long bottom = top + state->height;
+    // The monitor with the largest overlap, else the one whose centre is closest.
+    int best = 0;
+    long best_overlap = -1;
+    double best_distance = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = monitors[i];
+        const long overlap_w = std::min<long>(right, m.x + m.width) - std::max<long>(left, m.x);
+        const long overlap_h = std::min<long>(bottom, m.y + m.height) - std::max<long>(top, m.y);
+        const long overlap = overlap_w > 0 && overlap_h > 0 ? overlap_w * overlap_h : 0;
+        const double dx = (m.x + m.width / 2.0) - (left + right) / 2.0;
+        const double dy = (m.y + m.height / 2.0) - (top + bottom) / 2.0;
+        const double distance = dx * dx + dy * dy;
+        if (overlap > best_overlap || (overlap == best_overlap && overlap == 0 && distance < best_distance)) {
+            best = i;
+            best_overlap = overlap;
+            best_distance = distance;
+        }
+    }
+    const Atom name = monitors[best].name;
+    XRRFreeMonitors(monitors);
+    return name != 0 ? static_cast<native_monitor>(name) : screen_monitor;
+}
+
+}  // namespace nevrane

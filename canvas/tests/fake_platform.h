@@ -1,0 +1,171 @@
+#pragma once
+// A window system double for the shared canvas logic: every operation is logged in order, and
+// each result the logic branches on can be set by the test.
+#include "canvas/platform/platform.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nevrane {
+
+struct fake_face_log {
+    std::vector<std::string> events;
+};
+
+class fake_platform : public canvas_platform {
+public:
+    // Results the test may change.
+    bool create_window_fails = false;
+    bool acquire_surface_fails = false;
+    bool probe_available = true;
+    strict_format_choice strict_choice{true, 1, 1, 7};
+    std::vector<int> strict_attribute_values = {1, 1, 1, 0x202B, 24, 8, 8, 8, 8, 24, 8, 1};
+    bool attribute_query_works = true;
+    int legacy_format = 3;
+    bool describe_fails = false;
+    bool set_format_fails = false;
+    bool create_context_fails = false;
+    bool make_current_fails = false;
+    // make_current back to this (caller's) context fails.
+    native_context unrestorable_context = native_context::none;
+    current_binding binding_before_open;
+    bool srgb_enable_reads_back = true;
+    int srgb_texture_format = 0x8C43;
+    std::uint32_t dpi = 96;
+    native_monitor monitor = static_cast<native_monitor>(500);
+    native_window foreground = native_window::none;
+    bool cursor_known = true;
+    screen_point cursor{0, 0};
+    screen_point client_origin{0, 0};
+    int buttons_down = 0;  // bits of virtual-key codes 1, 2, 4
+    bool faces_usable = true;
+    bool memory_surface_fails = false;
+    bool bitmap_fails = false;
+    bool select_fails = false;
+    bool present_fails = false;
+
+    // What happened.
+    std::vector<std::string> log;
+    std::vector<window_creation> creations;
+    std::vector<int> sleeps;
+    std::deque<platform_message> pending;
+    std::vector<platform_message> dispatched;
+    std::vector<std::vector<canvas_point>> quads;
+    std::vector<std::vector<canvas_point>> fans;
+    std::vector<std::vector<float>> colours;  // floats, or bytes as floats with a trailing marker
+    std::vector<std::string> colour_forms;    // "floats" / "bytes"
+    std::vector<std::vector<float>> clears;
+    int projection_width = -1;
+    int projection_height = -1;
+    blend_func_separate_fn last_blend = nullptr;
+    bool srgb_enabled = false;
+    current_binding bound;
+    std::map<native_window, bool> alive;
+    std::map<native_bitmap, int> bitmaps;  // live bitmaps and their sizes in bytes
+    int bitmaps_created = 0;
+    int presents = 0;
+    std::vector<std::uint8_t> back_buffer_pixel{0, 0, 0, 0};  // BGRA of every pixel read back
+    fake_face_log face_log;
+    window_procedure_fn procedure = nullptr;
+
+    // Counts log lines that start with the prefix.
+    int count(const std::string& prefix) const;
+    bool logged(const std::string& line) const;
+
+    void register_window_classes(window_procedure_fn procedure) override;
+    native_window create_window(const window_creation& creation) override;
+    void destroy_window(native_window window) override;
+    void show_window(native_window window, show_command command) override;
+    void update_window(native_window window) override;
+    bool window_maximized(native_window) override { return false; }
+    bool window_rect(native_window, screen_rect&) override { return false; }
+    bool set_window_rect(native_window, const screen_rect&) override { return false; }
+    void accept_dropped_files(native_window window) override;
+    void register_touch_window(native_window window) override;
+    void register_session_notifications(native_window window) override;
+    void unregister_session_notifications(native_window window) override;
+    void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
+                               std::uint32_t text) override;
+    std::uint32_t window_dpi(native_window) override { return dpi; }
+    native_monitor nearest_monitor(native_window) override { return monitor; }
+
+    native_surface acquire_surface(native_window window) override;
+    void release_surface(native_window window, native_surface surface) override;
+    current_binding current() override { return bound; }
+    bool begin_format_probe() override;
+    void end_format_probe() override;
+    strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
+    bool query_format_attributes(native_surface surface, int format, const int* names, int count,
+                                 int* values) override;
+    int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) override;
+    bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) override;
+    bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) override;
+    int current_format(native_surface surface) override;
+    native_context create_context(native_surface surface) override;
+    bool make_current(native_surface surface, native_context context) override;
+    void delete_context(native_context context) override;
+    void swap_buffers(native_surface surface) override;
+    blend_func_separate_fn load_blend_func_separate() override;
+
+    bool peek_message(platform_message& message) override;
+    void translate_message(const platform_message&) override {}
+    message_result dispatch_message(const platform_message& message) override;
+    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
+                                            message_lparam lparam) override;
+    void sleep_milliseconds(int milliseconds) override { sleeps.push_back(milliseconds); }
+
+    native_window foreground_window() override { return foreground; }
+    bool cursor_position(screen_point& point) override;
+    bool screen_to_client(native_window window, screen_point& point) override;
+    bool button_down(int virtual_key) override { return (buttons_down & virtual_key) != 0; }
+    void set_cursor(cursor_shape) override {}
+    void set_capture(native_window) override {}
+    void release_capture() override {}
+    native_window capture_window() override { return native_window::none; }
+
+    std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
+
+    native_memory_surface create_layered_memory_surface() override;
+    void delete_layered_memory_surface(native_memory_surface surface) override;
+    native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;
+    void delete_layered_bitmap(native_bitmap bitmap) override;
+    native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
+    bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
+
+    void set_pixel_projection(int width, int height) override;
+    void reset_frame_state(blend_func_separate_fn blend_func_separate) override;
+    void disable_depth_test() override {}
+    void clear_colour_and_stencil(float red, float green, float blue, float alpha) override;
+    void clear_colour(float red, float green, float blue, float alpha) override;
+    void restore_neutral_state() override;
+    void read_back_buffer(int width, int height, void* bgra_pixels) override;
+    void set_colour_floats(float red, float green, float blue, float alpha) override;
+    void set_colour_bytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) override;
+    void draw_quad(const canvas_point* corners) override;
+    void draw_triangle_fan(const canvas_point* points, std::size_t count) override;
+    bool enable_framebuffer_srgb() override;
+    void disable_framebuffer_srgb() override;
+    int probe_srgb_texture_format() override;
+
+private:
+    std::uintptr_t next_handle_ = 1;
+    std::map<native_surface, int> formats_;
+    std::map<native_memory_surface, native_bitmap> selected_;
+    std::vector<std::vector<std::uint8_t>> bitmap_storage_;
+};
+
+// Installs a fresh fake and an empty registry for one test, and puts everything back after.
+class fake_platform_scope {
+public:
+    fake_platform_scope();
+    ~fake_platform_scope();
+    fake_platform& platform() { return *platform_; }
+
+private:
+    fake_platform* platform_;
+    std::unique_ptr<canvas_platform> previous_;
+};
+
+}  // namespace nevrane
