@@ -37,11 +37,16 @@ void RecordKeyEvent(canvas_window& window, message_wparam key, message_lparam lp
     }
     window.event_modifiers = window.modifiers;
     window.event_fixed_fields = {1, 1, 0};
-    // A repeat count above 1, or the key was already down.
-    const bool repeat = (static_cast<std::uint64_t>(lparam) & 0x4000FFFEu) != 0;
+    // A repeat count above 1, or the key was already down. Every release has the previous-state
+    // bit set, so only a press can be a repeat: a release is always stamped as one.
+    const bool repeat = is_down && (static_cast<std::uint64_t>(lparam) & 0x4000FFFEu) != 0;
     window.event_repeat = repeat ? 1 : 0;
-    if (repeat || !is_down) {
-        StampWindow(window, repeat ? event_key_down : event_key_up);
+    if (!is_down) {
+        StampWindow(window, event_key_up);
+        return;
+    }
+    if (repeat) {
+        StampWindow(window, event_key_down);
         return;
     }
     if (key <= 255 && window.key_presses[key] < 255) ++window.key_presses[key];
