@@ -125,6 +125,7 @@ public:
                                                   std::int32_t expected_revision, bool binding,
                                                   commit_context& context);
     virtual void stage_admitted_resources(commit_context& context, const operation_result& result);
+    // Slot of prepare_candidate_batch in the operation order.
 
     virtual void publish_paint(paint_resource paint);
     virtual void publish_image(image_resource image);
@@ -143,10 +144,13 @@ public:
     virtual operation_outcome commit_result(operation_result result, bool binding);
     virtual operation_outcome commit_binding(const retained_fragment& fragment, const resource_delta& delta,
                                              std::int32_t expected_revision);
+    // Slot of prepare_binding.
     virtual operation_outcome preflight_binding(const retained_fragment& fragment, const resource_delta& delta,
                                                 std::int32_t expected_revision);
     virtual operation_outcome commit_update(const retained_fragment& fragment, const resource_delta& delta,
                                             std::int32_t expected_revision);
+    // Slots of prepare_update, commit_prepared, commit_prepared_binding, commit_prepared_update and
+    // commit_prepared_candidate_batch.
     virtual operation_outcome preflight_update(const retained_fragment& fragment, const resource_delta& delta,
                                                std::int32_t expected_revision);
     virtual std::int32_t command_owner_slot(const retained_command& command) const;
