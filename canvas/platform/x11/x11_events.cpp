@@ -58,7 +58,8 @@ bool x11_platform::peek_message(platform_message& message) {
     if (queue_.empty()) {
         Display* dpy = connection_ ? connection_->display() : nullptr;
         if (dpy == nullptr) return false;
-        while (queue_.empty() && XPending(dpy) > 0) {
+        while (queue_.empty()) {
+            if (XEventsQueued(dpy, QueuedAlready) == 0 && (!connection_check_due() || XPending(dpy) == 0)) break;
             XEvent event;
             XNextEvent(dpy, &event);
             translate_event(event);
@@ -70,6 +71,16 @@ bool x11_platform::peek_message(platform_message& message) {
     message = queued.message;
     last_has_key_event_ = queued.has_key_event;
     last_key_event_ = queued.key_event;
+    return true;
+}
+
+bool x11_platform::connection_check_due() {
+    // Every drawing call pumps; reading the socket for each of a thousand calls per frame would
+    // cost more than the drawing. Events already read are always delivered at once.
+    constexpr auto kInterval = std::chrono::microseconds(500);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_connection_check_ < kInterval) return false;
+    last_connection_check_ = now;
     return true;
 }
 

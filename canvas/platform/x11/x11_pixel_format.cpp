@@ -98,8 +98,11 @@ void x11_platform::release_surface(native_window handle, native_surface) {
 
 current_binding x11_platform::current() {
     remembered_display_ = glXGetCurrentDisplay();
-    return {static_cast<native_surface>(glXGetCurrentDrawable()),
-            static_cast<native_context>(reinterpret_cast<std::uintptr_t>(glXGetCurrentContext()))};
+    bound_drawable_ = glXGetCurrentDrawable();
+    bound_context_ = glXGetCurrentContext();
+    bound_known_ = true;
+    return {static_cast<native_surface>(bound_drawable_),
+            static_cast<native_context>(reinterpret_cast<std::uintptr_t>(bound_context_))};
 }
 
 // GLX needs no throw-away context to reach its config choice; the sRGB attribute needs the
@@ -265,22 +268,30 @@ native_context x11_platform::create_context(native_surface surface) {
 bool x11_platform::make_current(native_surface surface, native_context handle) {
     auto* context = reinterpret_cast<GLXContext>(static_cast<std::uintptr_t>(handle));
     const auto drawable = static_cast<GLXDrawable>(surface);
-    if (glXGetCurrentContext() == context && glXGetCurrentDrawable() == drawable) return true;
+    if (bound_known_ && bound_context_ == context && bound_drawable_ == drawable) return true;
+    bool made = false;
     if (context == nullptr) {
         Display* bound = glXGetCurrentDisplay();
-        return bound == nullptr || glXMakeCurrent(bound, None, nullptr) == True;
+        made = bound == nullptr || glXMakeCurrent(bound, None, nullptr) == True;
+    } else {
+        // A context of someone else's connection (remembered by current()) goes back to that one.
+        Display* dpy = contexts_.count(context) != 0 ? display() : remembered_display_;
+        if (dpy != nullptr) {
+            x11_error_trap trap(dpy);
+            made = glXMakeCurrent(dpy, drawable, context) == True;
+            made = trap.succeeded() && made;
+        }
     }
-    // A context of someone else's connection (remembered by current()) goes back to that one.
-    Display* dpy = contexts_.count(context) != 0 ? display() : remembered_display_;
-    if (dpy == nullptr) return false;
-    x11_error_trap trap(dpy);
-    const bool made = glXMakeCurrent(dpy, drawable, context) == True;
-    return trap.succeeded() && made;
+    bound_known_ = made;
+    bound_drawable_ = made ? drawable : 0;
+    bound_context_ = made ? context : nullptr;
+    return made;
 }
 
 void x11_platform::delete_context(native_context handle) {
     auto* context = reinterpret_cast<GLXContext>(static_cast<std::uintptr_t>(handle));
     if (contexts_.erase(context) == 0) return;
+    if (context == bound_context_) bound_known_ = false;
     glXDestroyContext(connection_->display(), context);
 }
 

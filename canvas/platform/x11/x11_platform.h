@@ -5,6 +5,7 @@
 
 #include <GL/glx.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -127,12 +128,19 @@ private:
     void update_client_position(Window window, x11_window_state& state, bool announce);
     void repaint_layered(Window window, x11_window_state& state);
     native_window compute_foreground();
+    // Whether enough time has passed to look at the connection for new events again.
+    bool connection_check_due();
 
     std::unique_ptr<x11_connection> connection_;
     window_procedure_fn procedure_ = nullptr;
     std::unordered_map<Window, x11_window_state> windows_;
     std::unordered_set<GLXContext> contexts_;
     Display* remembered_display_ = nullptr;  // of the caller's context during a format choice
+    // What this backend last made current: asking GLX costs a system call per question, and
+    // every drawing call makes its window current. Refreshed by current().
+    bool bound_known_ = false;
+    GLXDrawable bound_drawable_ = 0;
+    GLXContext bound_context_ = nullptr;
     struct queued_message {
         platform_message message;
         bool has_key_event = false;
@@ -145,6 +153,7 @@ private:
     native_window foreground_cache_ = native_window::none;
     bool foreground_valid_ = false;
     Window capture_ = 0;
+    std::chrono::steady_clock::time_point last_connection_check_{};
     std::unordered_map<int, Cursor> cursors_;
 };
 

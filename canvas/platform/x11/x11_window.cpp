@@ -162,6 +162,7 @@ void x11_platform::destroy_window(native_window handle) {
     state = state_of(window);
     if (state == nullptr) return;
     if (capture_ == window) release_capture();
+    if (bound_drawable_ == window) bound_known_ = false;
     if (state->layered_gc != nullptr) XFreeGC(dpy, state->layered_gc);
     XDestroyWindow(dpy, window);
     if (state->colormap != 0) XFreeColormap(dpy, state->colormap);
