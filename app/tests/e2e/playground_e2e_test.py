@@ -137,11 +137,22 @@ class Playground(unittest.TestCase):
         window.key("r")
         initial_field = expected_field(model.Model())
         image = self.settle(window, lambda i: i.region(*FIELD) == initial_field)
-        self.assertEqual(image.region(*FIELD), initial_field, "the field after pause and reset")
+        self.assert_same_pixels(image.region(*FIELD), initial_field, "the field after pause and reset")
         return image
 
+    def assert_same_pixels(self, actual, expected, what):
+        """Equal byte strings of pixels; on failure, how many differ and where the first is."""
+        if actual == expected:
+            return
+        differing = [i // 3 for i in range(0, min(len(actual), len(expected)), 3) if actual[i:i + 3] != expected[i:i + 3]]
+        first = differing[0] if differing else None
+        self.fail("%s: %d of %d pixels differ, first at index %s: %s instead of %s" % (
+            what, len(differing), len(expected) // 3, first,
+            tuple(actual[3 * first:3 * first + 3]) if first is not None else None,
+            tuple(expected[3 * first:3 * first + 3]) if first is not None else None))
+
     def assert_same_region(self, image, reference, region, what):
-        self.assertEqual(image.region(*region), self.references[reference].region(*region), what)
+        self.assert_same_pixels(image.region(*region), self.references[reference].region(*region), what)
 
     def test_window_title_and_client_size(self):
         window = self.start()
@@ -171,7 +182,7 @@ class Playground(unittest.TestCase):
                         else ACTIVE if c == 1 else INACTIVE for c in range(4)]
             image = self.settle(window, lambda i: [i.pixel(*card_probe(c)) for c in range(4)] == expected)
             self.assertEqual([image.pixel(*card_probe(c)) for c in range(4)], expected, "hover on card %d" % hovered)
-            self.assertEqual(image.region(*FIELD), expected_field(initial))
+            self.assert_same_pixels(image.region(*FIELD), expected_field(initial), "field while hovering")
 
     def test_toggle_button_names_the_action_it_takes(self):
         window = self.start()
@@ -194,7 +205,7 @@ class Playground(unittest.TestCase):
         image = self.settle(window, lambda i: [i.pixel(*card_probe(c)) for c in range(4)] == expected_cards)
         self.assertEqual([image.pixel(*card_probe(c)) for c in range(4)], expected_cards)
         self.assertEqual([image.pixel(*hidden_disc_probe(u)) for u in range(3)], discs)
-        self.assertEqual(image.region(*FIELD), expected_field(model.Model()))
+        self.assert_same_pixels(image.region(*FIELD), expected_field(model.Model()), "field of the initial model")
 
     def test_reset_and_one_batch_in_the_same_paused_frame(self):
         window = self.start()
@@ -213,7 +224,7 @@ class Playground(unittest.TestCase):
         field = expected_field(one_batch)
         image = self.settle(window, lambda i: i.region(*FIELD) == field)
         window.xdotool("mouseup", "1")
-        self.assertEqual(image.region(*FIELD), field)
+        self.assert_same_pixels(image.region(*FIELD), field, "field after one batch")
         self.assert_same_region(image, "running", UPDATES_COUNTER, "update counter at 4")
 
     def test_held_button_runs_exactly_one_batch(self):
@@ -229,7 +240,7 @@ class Playground(unittest.TestCase):
             image = window.capture()
         finally:
             window.xdotool("mouseup", "1")
-        self.assertEqual(image.region(*FIELD), expected_field(one_batch))
+        self.assert_same_pixels(image.region(*FIELD), expected_field(one_batch), "field after one batch")
         self.assert_same_region(image, "running", UPDATES_COUNTER, "update counter at 4")
 
     def test_input_is_ignored_while_another_window_is_in_front(self):
@@ -261,10 +272,10 @@ class Playground(unittest.TestCase):
         window.move(*card_probe(0))
         time.sleep(0.5)
         after = window.capture()
-        self.assertEqual(after.region(*FIELD), before.region(*FIELD))
-        self.assertEqual(after.region(*LOSS_LABEL), before.region(*LOSS_LABEL))
+        self.assert_same_pixels(after.region(*FIELD), before.region(*FIELD), "field")
+        self.assert_same_pixels(after.region(*LOSS_LABEL), before.region(*LOSS_LABEL), "loss label")
         self.assertEqual(after.pixel(*card_probe(0)), INACTIVE, "hover while in the background")
-        self.assertEqual(paused.region(*FIELD), after.region(*FIELD))
+        self.assert_same_pixels(after.region(*FIELD), paused.region(*FIELD), "field since the pause")
 
     def test_escape_ends_with_status_zero(self):
         window = self.start()

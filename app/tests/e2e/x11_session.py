@@ -105,11 +105,16 @@ class Window:
         self.display.run("xdotool", *arguments)
 
     def move(self, x, y):
-        self.xdotool("mousemove", "--sync", "--window", self.id, str(x), str(y))
+        # No --sync: it waits for a motion that never comes when the pointer is already there.
+        # xdotool's closing round trip means the server has moved the pointer when it returns.
+        self.xdotool("mousemove", "--window", self.id, str(x), str(y))
 
-    def click(self, x, y):
+    def click(self, x, y, hold=0.15):
+        """The program polls the button once a frame: a click held like a person's is seen."""
         self.move(x, y)
-        self.xdotool("click", "1")
+        self.xdotool("mousedown", "1")
+        time.sleep(hold)
+        self.xdotool("mouseup", "1")
 
     def key(self, name):
         self.xdotool("key", name)
