@@ -4,8 +4,7 @@
 
 namespace nevrane {
 
-// Built only while the canvas runtime is not part of the tree: report honestly that no window
-// can be made.
+// Built where the canvas has no backend yet: report honestly that no window can be made.
 int run_interactive_mode(const std::shared_ptr<neural_graph_model>&) {
     canvas_require(false, "failed to create window/canvas window");
     return 0;
