@@ -10,20 +10,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "retained/resources/key_index.h"
 #include "retained/resources/resource_records.h"
 #include "retained/resources/resource_tables.h"
 #include "retained/store/commit_context.h"
 #include "retained/store/operation_result.h"
+#include "retained/store/prepared_admission.h"
+#include "retained/store/prepared_candidate_batch.h"
 #include "retained/store/resource_delta.h"
 #include "retained/store/retained_fragment.h"
 #include "retained/store/store_tables.h"
+#include "retained/store/store_token.h"
 
 namespace nevrane {
-
-// Identifies one store instance: prepared work keeps a copy and compares handle targets.
-struct store_token {};
 
 class retained_resource_store {
 public:
@@ -125,7 +126,11 @@ public:
                                                   std::int32_t expected_revision, bool binding,
                                                   commit_context& context);
     virtual void stage_admitted_resources(commit_context& context, const operation_result& result);
-    // Slot of prepare_candidate_batch in the operation order.
+    // Checks a batch of owner updates as one: items see what earlier items staged in a shared
+    // context. Always answers a batch; a rejected one carries the reason in its code.
+    virtual std::shared_ptr<prepared_candidate_batch> prepare_candidate_batch(
+        const std::vector<retained_fragment>& fragments, const std::vector<resource_delta>& deltas,
+        std::int32_t expected_revision);
 
     virtual void publish_paint(paint_resource paint);
     virtual void publish_image(image_resource image);
@@ -144,13 +149,30 @@ public:
     virtual operation_outcome commit_result(operation_result result, bool binding);
     virtual operation_outcome commit_binding(const retained_fragment& fragment, const resource_delta& delta,
                                              std::int32_t expected_revision);
-    // Slot of prepare_binding.
+    // A preflight kept for a later commit; a rejected preflight still gives an object.
+    virtual std::shared_ptr<prepared_admission> prepare_binding(const retained_fragment& fragment,
+                                                                const resource_delta& delta,
+                                                                std::int32_t expected_revision);
     virtual operation_outcome preflight_binding(const retained_fragment& fragment, const resource_delta& delta,
                                                 std::int32_t expected_revision);
     virtual operation_outcome commit_update(const retained_fragment& fragment, const resource_delta& delta,
                                             std::int32_t expected_revision);
-    // Slots of prepare_update, commit_prepared, commit_prepared_binding, commit_prepared_update and
-    // commit_prepared_candidate_batch.
+    virtual std::shared_ptr<prepared_admission> prepare_update(const retained_fragment& fragment,
+                                                               const resource_delta& delta,
+                                                               std::int32_t expected_revision);
+    // Commits prepared work after proving it is this store's, unused, of the same kind, accepted,
+    // still current and given the very inputs it was prepared with.
+    virtual operation_outcome commit_prepared(const std::shared_ptr<prepared_admission>& prepared,
+                                              const retained_fragment& fragment, const resource_delta& delta,
+                                              bool binding);
+    virtual operation_outcome commit_prepared_binding(const std::shared_ptr<prepared_admission>& prepared,
+                                                      const retained_fragment& fragment,
+                                                      const resource_delta& delta);
+    virtual operation_outcome commit_prepared_update(const std::shared_ptr<prepared_admission>& prepared,
+                                                     const retained_fragment& fragment, const resource_delta& delta);
+    virtual operation_outcome commit_prepared_candidate_batch(const std::shared_ptr<prepared_candidate_batch>& batch,
+                                                              const std::vector<retained_fragment>& fragments,
+                                                              const std::vector<resource_delta>& deltas);
     virtual operation_outcome preflight_update(const retained_fragment& fragment, const resource_delta& delta,
                                                std::int32_t expected_revision);
     virtual std::int32_t command_owner_slot(const retained_command& command) const;
@@ -158,19 +180,23 @@ public:
     virtual bool close();
     virtual std::string diagnostics() const;
 
-    const std::shared_ptr<const store_token>& token() const { return token_; }
+    const store_token_handle& token() const { return token_; }
 
 private:
     operation_outcome rejection(const operation_result& result) const;
+    // The counters and the revision step of one applied operation (a whole batch counts once).
+    void count_applied(std::int32_t validations, std::int32_t explicit_comparisons, std::int32_t payload_comparisons,
+                       std::int32_t index_probes);
     operation_outcome one_call(const retained_fragment& fragment, const resource_delta& delta,
                                std::int32_t expected_revision, bool binding, bool commit);
+    std::string check_sequences_unused(const retained_fragment& fragment) const;
     std::string check_owner_rules(const retained_fragment& fragment, std::int32_t owner, bool binding) const;
     std::string check_limits(const operation_result& result, const commit_context& context,
                              const retained_fragment& fragment, std::int32_t owner, bool binding) const;
     std::string resolve_references(operation_result& result, commit_context& context,
                                    const retained_fragment& fragment);
 
-    std::shared_ptr<const store_token> token_;
+    store_token_handle token_;
     std::string surface_;
     std::string state_;
     std::int32_t revision_ = 0;

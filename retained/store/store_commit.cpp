@@ -61,6 +61,12 @@ operation_outcome retained_resource_store::commit_result(operation_result result
     const std::int32_t payload_comparisons = result.payload_comparisons;
     const std::int32_t index_probes = result.index_probes;
     apply_result(std::move(result), binding);
+    count_applied(validations, explicit_comparisons, payload_comparisons, index_probes);
+    return {true, revision_, validations, explicit_comparisons, payload_comparisons, "ok"};
+}
+
+void retained_resource_store::count_applied(std::int32_t validations, std::int32_t explicit_comparisons,
+                                            std::int32_t payload_comparisons, std::int32_t index_probes) {
     add_saturating(validation_count_, validations);
     add_saturating(explicit_comparison_count_, explicit_comparisons);
     add_saturating(payload_comparison_count_, payload_comparisons);
@@ -68,7 +74,6 @@ operation_outcome retained_resource_store::commit_result(operation_result result
     add_saturating(admission_count_, 1);
     // The revision wraps rather than saturating: a stuck revision would let stale prepared work pass.
     revision_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(revision_) + 1u);
-    return {true, revision_, validations, explicit_comparisons, payload_comparisons, "ok"};
 }
 
 operation_outcome retained_resource_store::rejection(const operation_result& result) const {

@@ -1,5 +1,7 @@
 // The preflight: every check of one request against the store, in a fixed order, changing
 // nothing in the store. The first failing check decides the result's code.
+#include <unordered_set>
+
 #include "retained/resources/resource_keys.h"
 #include "retained/store/fragment_rules.h"
 #include "retained/store/retained_resource_store.h"
@@ -28,7 +30,7 @@ std::string retained_resource_store::check_owner_rules(const retained_fragment& 
                                       {fragment.id, o.owner_ids[i]});
             }
         }
-        return {};
+        return check_sequences_unused(fragment);
     }
     if (owner < 0) return format_message("retained resource owner {0} requires an initial binding", {fragment.id});
     const auto row = static_cast<std::size_t>(owner);
@@ -49,6 +51,27 @@ std::string retained_resource_store::check_owner_rules(const retained_fragment& 
             return format_message("retained resource owner {0} image {1} generation regressed from {2} to {3}",
                                   {fragment.id, c.resourceId, decimal_text(stored_generation),
                                    decimal_text(c.resourceGeneration)});
+        }
+    }
+    return {};
+}
+
+// The range test of a binding looks at the first and last command only, so a sequence between
+// them may still name a stored command of another owner, or repeat inside the fragment. Its
+// lookup entry would then replace the other command's and leave that command unfindable.
+std::string retained_resource_store::check_sequences_unused(const retained_fragment& fragment) const {
+    std::unordered_set<std::int32_t> seen;
+    seen.reserve(fragment.commands.size());
+    for (const retained_command& c : fragment.commands) {
+        const std::int32_t slot = index_find(resource_lookup_key("command-sequence", "", c.sequence));
+        if (slot >= 0 && slot < commands_.slot_count()) {
+            const auto owner = static_cast<std::size_t>(commands_.command_owners[static_cast<std::size_t>(slot)]);
+            return format_message("retained resource owner {0} command sequence {1} overlaps {2}",
+                                  {fragment.id, decimal_text(c.sequence), owners_.owner_ids[owner]});
+        }
+        if (!seen.insert(c.sequence).second) {
+            return format_message("retained resource owner {0} repeats command sequence {1}",
+                                  {fragment.id, decimal_text(c.sequence)});
         }
     }
     return {};

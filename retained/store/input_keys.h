@@ -1,0 +1,48 @@
+#pragma once
+// Canonical keys of a request's records, kept by prepared work in place of the records, and the
+// comparison of a kept key with the key a record has now.
+#include <string>
+#include <vector>
+
+#include "retained/resources/resource_keys.h"
+#include "retained/store/fragment_rules.h"
+#include "retained/store/resource_delta.h"
+
+namespace nevrane {
+
+inline std::string canonical_key(const paint_resource& paint) { return paint_key(paint); }
+inline std::string canonical_key(const image_resource& image) { return image_key(image); }
+inline std::string canonical_key(const glyph_alpha_resource& glyph) { return glyph_key(glyph); }
+inline std::string canonical_key(const clip_resource& clip) { return clip_key(clip); }
+inline std::string canonical_key(const transform_resource& transform) { return transform_key(transform); }
+inline std::string canonical_key(const retained_command& command) { return command_key(command); }
+
+template <typename Record>
+std::vector<std::string> canonical_keys(const std::vector<Record>& records) {
+    std::vector<std::string> keys;
+    keys.reserve(records.size());
+    for (const Record& record : records) keys.push_back(canonical_key(record));
+    return keys;
+}
+
+// True when `kept` equals the record's canonical key. Records with a long payload are compared
+// piece by piece, so the payload is read once and never copied into a key.
+bool canonical_key_matches(const std::string& kept, const image_resource& image);
+bool canonical_key_matches(const std::string& kept, const glyph_alpha_resource& glyph);
+
+template <typename Record>
+bool canonical_key_matches(const std::string& kept, const Record& record) {
+    return kept == canonical_key(record);
+}
+
+// True when every record has the kept key at its own position and the counts agree.
+template <typename Record>
+bool canonical_keys_match(const std::vector<std::string>& kept, const std::vector<Record>& records) {
+    if (kept.size() != records.size()) return false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!canonical_key_matches(kept[i], records[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace nevrane
