@@ -47,16 +47,6 @@ private:
     std::unique_ptr<canvas_platform> previous_;
 };
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        PumpMessages();
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
 canvas_window& Current() { return *FindWindow(Runtime().current_window_id); }
 
 TEST(X11NoServer, OpeningWithoutAnXServerRaisesTheCreationError) {

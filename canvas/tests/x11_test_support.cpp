@@ -40,8 +40,8 @@ std::array<int, 3> X11CanvasTest::BackPixel(int x, int y) {
     return {rgba[0], rgba[1], rgba[2]};
 }
 
-bool X11CanvasTest::PumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+bool PumpUntil(const std::function<bool()>& condition, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         PumpMessages();
         if (condition()) return true;

@@ -14,6 +14,9 @@ struct _XDisplay;
 
 namespace nevrane {
 
+// Pumps until the condition holds or the time is up; answers the condition.
+bool PumpUntil(const std::function<bool()>& condition, int seconds = 5);
+
 // A fresh native platform and registry per test; skips the test without an X server.
 class X11CanvasTest : public ::testing::Test {
 protected:
@@ -27,8 +30,6 @@ protected:
 
     // RGB of the back buffer at client pixel (x, y), top-left origin.
     std::array<int, 3> BackPixel(int x, int y);
-    // Pumps until the condition holds or about two seconds pass.
-    bool PumpUntil(const std::function<bool()>& condition);
 
 private:
     _XDisplay* observer_ = nullptr;

@@ -12,6 +12,16 @@ namespace {
 constexpr GLenum kFramebufferSrgb = 0x8DB9;
 constexpr GLenum kSrgb8Alpha8 = 0x8C43;
 constexpr GLenum kBgra = 0x80E1;
+
+// Scissor and stencil tests off, every colour channel and stencil bit writable.
+void NeutralMasksAndTests() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
 }  // namespace
 
 void opengl_canvas_platform::set_pixel_projection(int width, int height) {
@@ -25,12 +35,7 @@ void opengl_canvas_platform::set_pixel_projection(int width, int height) {
 
 void opengl_canvas_platform::reset_frame_state(blend_func_separate_fn blend_func_separate) {
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    NeutralMasksAndTests();
     glEnable(GL_BLEND);
     if (blend_func_separate != nullptr) {
         blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -53,12 +58,7 @@ void opengl_canvas_platform::clear_colour(float red, float green, float blue, fl
 }
 
 void opengl_canvas_platform::restore_neutral_state() {
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    NeutralMasksAndTests();
     glFlush();
 }
 

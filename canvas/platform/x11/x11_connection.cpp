@@ -57,23 +57,54 @@ x11_connection::~x11_connection() {
 }
 
 namespace {
-// The window a property names, or 0.
-Window WindowProperty(Display* display, Window window, Atom property) {
-    Atom type = 0;
+
+// Fetches a property of one type and format; calls take(data, count) when it is there.
+template <typename Take>
+bool ReadProperty(Display* display, Window window, Atom property, Atom type, int wanted_format, long length, Take take) {
+    Atom actual_type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    Window result = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
-        result = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
-    }
+    const bool found = XGetWindowProperty(display, window, property, 0, length, False, type, &actual_type, &format,
+                                          &count, &remaining, &data) == Success &&
+                       actual_type == type && format == wanted_format && data != nullptr;
+    if (found) take(data, count);
     if (data != nullptr) XFree(data);
-    return result;
+    return found;
 }
+
+// The window a property names, or 0.
+Window WindowProperty(Display* display, Window window, Atom property) {
+    const auto items = read_item_property(display, window, property, XA_WINDOW, 1);
+    return items && items->size() == 1 ? static_cast<Window>((*items)[0]) : 0;
+}
+
 }  // namespace
+
+std::optional<std::vector<unsigned long>> read_item_property(Display* display, Window window, Atom property,
+                                                             Atom type, long max_items) {
+    std::vector<unsigned long> items;
+    const bool found = ReadProperty(display, window, property, type, 32, max_items,
+                                    [&](const unsigned char* data, unsigned long count) {
+                                        const auto* values = reinterpret_cast<const unsigned long*>(data);
+                                        items.assign(values, values + count);
+                                    });
+    if (!found) return std::nullopt;
+    return items;
+}
+
+std::optional<std::string> read_text_property(Display* display, Window window, Atom property, Atom type,
+                                              long max_bytes) {
+    std::string text;
+    // The length is counted in 32-bit units.
+    const bool found = ReadProperty(display, window, property, type, 8, (max_bytes + 3) / 4,
+                                    [&](const unsigned char* data, unsigned long count) {
+                                        text.assign(reinterpret_cast<const char*>(data), count);
+                                    });
+    if (!found) return std::nullopt;
+    return text;
+}
 
 bool x11_connection::window_manager_running() const {
     if (display_ == nullptr) return false;

@@ -4,6 +4,10 @@
 // and one line on standard error.
 #include <X11/Xlib.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace nevrane {
 
 struct x11_atoms {
@@ -47,6 +51,14 @@ private:
     x11_atoms atoms_{};
     bool detectable_auto_repeat_ = false;
 };
+
+// A 32-bit window property of the given type, as the longs Xlib hands out; none when the window
+// has no such property.
+std::optional<std::vector<unsigned long>> read_item_property(Display* display, Window window, Atom property,
+                                                             Atom type, long max_items);
+// An 8-bit window property of the given type.
+std::optional<std::string> read_text_property(Display* display, Window window, Atom property, Atom type,
+                                              long max_bytes);
 
 // Runs a request sequence and reports whether the server raised a protocol error for it.
 class x11_error_trap {

@@ -150,20 +150,9 @@ void x11_platform::translate_configure(Window window, x11_window_state& state, c
 }
 
 void x11_platform::translate_wm_state(Window window, x11_window_state& state) {
-    Display* dpy = connection_->display();
     const Atom wm_state = connection_->atoms().wm_state;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(dpy, window, wm_state, 0, 2, False, wm_state, &type, &format, &count, &remaining, &data) ==
-            Success &&
-        type == wm_state && format == 32 && count >= 1 && data != nullptr) {
-        value = reinterpret_cast<const long*>(data)[0];
-    }
-    if (data != nullptr) XFree(data);
+    const auto items = read_item_property(connection_->display(), window, wm_state, wm_state, 2);
+    const long value = items && !items->empty() ? static_cast<long>((*items)[0]) : -1;
     if (value == IconicState && !state.iconic) {
         // Minimised windows report a zero client area, as the window procedure expects.
         state.iconic = true;

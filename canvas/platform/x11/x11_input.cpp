@@ -10,19 +10,8 @@ native_window x11_platform::compute_foreground() {
     Display* dpy = connection_->display();
     const x11_atoms& atoms = connection_->atoms();
     if (connection_->window_manager_running()) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        Window active = 0;
-        if (XGetWindowProperty(dpy, connection_->root(), atoms.net_active_window, 0, 1, False, XA_WINDOW, &type,
-                               &format, &count, &remaining, &data) == Success &&
-            type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
-            active = static_cast<Window>(reinterpret_cast<const unsigned long*>(data)[0]);
-        }
-        if (data != nullptr) XFree(data);
-        if (type == XA_WINDOW) return static_cast<native_window>(active);
+        const auto active = read_item_property(dpy, connection_->root(), atoms.net_active_window, XA_WINDOW, 1);
+        if (active) return static_cast<native_window>(active->empty() ? 0 : (*active)[0]);
     }
     // No window manager naming it: the top-level window holding the keyboard focus.
     Window focus = 0;
@@ -53,20 +42,22 @@ native_window x11_platform::foreground_window() {
     return foreground_cache_;
 }
 
-bool x11_platform::cursor_position(screen_point& point) {
-    if (connection_ == nullptr || connection_->display() == nullptr) return false;
-    Window root = 0;
+namespace {
+// The pointer on the screen and the button and modifier state.
+bool QueryPointer(Display* display, Window root, screen_point& point, unsigned int& mask) {
+    Window root_return = 0;
     Window child = 0;
-    int root_x = 0;
-    int root_y = 0;
     int x = 0;
     int y = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(connection_->display(), connection_->root(), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
-        return false;
-    }
-    point = {root_x, root_y};
+    if (!XQueryPointer(display, root, &root_return, &child, &point.x, &point.y, &x, &y, &mask)) return false;
     return true;
+}
+}  // namespace
+
+bool x11_platform::cursor_position(screen_point& point) {
+    if (connection_ == nullptr || connection_->display() == nullptr) return false;
+    unsigned int mask = 0;
+    return QueryPointer(connection_->display(), connection_->root(), point, mask);
 }
 
 bool x11_platform::screen_to_client(native_window handle, screen_point& point) {
@@ -91,16 +82,9 @@ bool x11_platform::button_down(int virtual_key) {
         case 4: wanted = Button2Mask; break;
         default: return false;
     }
-    Window root = 0;
-    Window child = 0;
-    int root_x = 0;
-    int root_y = 0;
-    int x = 0;
-    int y = 0;
+    screen_point point;
     unsigned int mask = 0;
-    if (!XQueryPointer(connection_->display(), connection_->root(), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
-        return false;
-    }
+    if (!QueryPointer(connection_->display(), connection_->root(), point, mask)) return false;
     return (mask & wanted) != 0;
 }
 

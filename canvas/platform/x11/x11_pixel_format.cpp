@@ -5,6 +5,7 @@
 #include "canvas/pixel_format.h"
 
 #include <GL/glxext.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 
@@ -110,11 +111,8 @@ current_binding x11_platform::current() {
 bool x11_platform::begin_format_probe() { return glx_usable() && srgb_extension(); }
 void x11_platform::end_format_probe() {}
 
-strict_format_choice x11_platform::choose_strict_format(native_surface surface, const int* attributes) {
-    strict_format_choice choice;
-    if (!glx_usable()) return choice;
-    choice.entry_point_present = true;
-    std::vector<int> glx = {GLX_X_RENDERABLE, True};
+bool x11_platform::translate_format_attributes(const int* attributes, std::vector<int>& glx) {
+    glx = {GLX_X_RENDERABLE, True};
     for (const int* at = attributes; at[0] != 0; at += 2) {
         const int value = at[1];
         switch (at[0]) {
@@ -135,7 +133,7 @@ strict_format_choice x11_platform::choose_strict_format(native_surface surface, 
             case format_attribute::depth_bits: glx.insert(glx.end(), {GLX_DEPTH_SIZE, value}); break;
             case format_attribute::stencil_bits: glx.insert(glx.end(), {GLX_STENCIL_SIZE, value}); break;
             case format_attribute::framebuffer_srgb_capable:
-                if (!srgb_extension()) return choice;  // the attribute is unknown to this server
+                if (!srgb_extension()) return false;  // the attribute is unknown to this server
                 glx.insert(glx.end(), {GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB, value != 0 ? True : False});
                 break;
             default:  // support for OpenGL is implied; colour bits follow from the channel sizes
@@ -143,6 +141,61 @@ strict_format_choice x11_platform::choose_strict_format(native_surface surface, 
         }
     }
     glx.push_back(None);
+    return true;
+}
+
+std::vector<int> x11_platform::legacy_config_attributes(const pixel_format_descriptor& descriptor) {
+    std::vector<int> glx = {GLX_X_RENDERABLE, True, GLX_RENDER_TYPE, GLX_RGBA_BIT};
+    if ((descriptor.flags & pixel_format_descriptor::draw_to_window) != 0) {
+        glx.insert(glx.end(), {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT});
+    }
+    glx.insert(glx.end(), {GLX_DOUBLEBUFFER, (descriptor.flags & pixel_format_descriptor::double_buffer) != 0});
+    const int channel = descriptor.colour_bits >= 24 ? 8 : 1;
+    glx.insert(glx.end(), {GLX_RED_SIZE, channel, GLX_GREEN_SIZE, channel, GLX_BLUE_SIZE, channel});
+    glx.insert(glx.end(), {GLX_ALPHA_SIZE, descriptor.alpha_bits, GLX_DEPTH_SIZE, descriptor.depth_bits,
+                           GLX_STENCIL_SIZE, descriptor.stencil_bits, None});
+    return glx;
+}
+
+void x11_platform::choose_window_visual(window_kind kind, x11_window_state& state) {
+    Display* dpy = connection_->display();
+    state.visual = DefaultVisual(dpy, connection_->screen());
+    state.depth = DefaultDepth(dpy, connection_->screen());
+    // An X window's visual is fixed when it is made: take the one of the config the format
+    // choice will find, so setting that format later succeeds. Translucent windows want alpha
+    // in the visual itself.
+    const int preferred_depth = kind == window_kind::translucent ? 32 : 24;
+    GLXFBConfig config = nullptr;
+    if (glx_usable()) {
+        std::vector<int> strict;
+        if (translate_format_attributes(kStrictFormatAttributes.data(), strict)) {
+            config = first_config(strict, 0, preferred_depth);
+        }
+        if (config == nullptr) {
+            config = first_config(legacy_config_attributes(LegacyPixelFormatDescriptor(32)), 0, preferred_depth);
+        }
+    }
+    if (config != nullptr) {
+        if (XVisualInfo* info = glXGetVisualFromFBConfig(dpy, config)) {
+            state.visual = info->visual;
+            state.depth = info->depth;
+            XFree(info);
+        }
+    } else if (kind == window_kind::translucent) {
+        XVisualInfo info{};
+        if (XMatchVisualInfo(dpy, connection_->screen(), 32, TrueColor, &info)) {
+            state.visual = info.visual;
+            state.depth = info.depth;
+        }
+    }
+}
+
+strict_format_choice x11_platform::choose_strict_format(native_surface surface, const int* attributes) {
+    strict_format_choice choice;
+    if (!glx_usable()) return choice;
+    choice.entry_point_present = true;
+    std::vector<int> glx;
+    if (!translate_format_attributes(attributes, glx)) return {};
     const x11_window_state* state = state_of(surface);
     const VisualID visual = state != nullptr ? XVisualIDFromVisual(state->visual) : 0;
     choice.call_result = 1;
@@ -194,18 +247,9 @@ bool x11_platform::query_format_attributes(native_surface, int format, const int
 
 int x11_platform::choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) {
     if (!glx_usable()) return 0;
-    std::vector<int> glx = {GLX_X_RENDERABLE, True, GLX_RENDER_TYPE, GLX_RGBA_BIT};
-    if ((descriptor.flags & pixel_format_descriptor::draw_to_window) != 0) {
-        glx.insert(glx.end(), {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT});
-    }
-    glx.insert(glx.end(), {GLX_DOUBLEBUFFER, (descriptor.flags & pixel_format_descriptor::double_buffer) != 0});
-    const int channel = descriptor.colour_bits >= 24 ? 8 : 1;
-    glx.insert(glx.end(), {GLX_RED_SIZE, channel, GLX_GREEN_SIZE, channel, GLX_BLUE_SIZE, channel});
-    glx.insert(glx.end(), {GLX_ALPHA_SIZE, descriptor.alpha_bits, GLX_DEPTH_SIZE, descriptor.depth_bits,
-                           GLX_STENCIL_SIZE, descriptor.stencil_bits, None});
     const x11_window_state* state = state_of(surface);
     const VisualID visual = state != nullptr ? XVisualIDFromVisual(state->visual) : 0;
-    GLXFBConfig config = first_config(glx, visual, 0);
+    GLXFBConfig config = first_config(legacy_config_attributes(descriptor), visual, 0);
     return config != nullptr ? config_attribute(config, GLX_FBCONFIG_ID) : 0;
 }
 

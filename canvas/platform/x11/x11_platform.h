@@ -117,6 +117,10 @@ private:
     // (any visual when 0); its depth-preferring variant picks the visual for a new window.
     GLXFBConfig first_config(const std::vector<int>& attributes, VisualID required_visual, int preferred_depth);
     void choose_window_visual(window_kind kind, x11_window_state& state);
+    // GLX config attributes for a classic attribute list; false when the server cannot express
+    // one of them.
+    bool translate_format_attributes(const int* attributes, std::vector<int>& glx);
+    std::vector<int> legacy_config_attributes(const pixel_format_descriptor& descriptor);
 
     // Event translation.
     void translate_event(XEvent& event);

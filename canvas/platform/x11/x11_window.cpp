@@ -30,21 +30,10 @@ void SetUtf8Property(Display* dpy, Window window, Atom property, Atom type, cons
 
 // The four frame extents (left, right, top, bottom) a window manager put around the window.
 bool FrameExtents(Display* dpy, Window window, Atom property, long extents[4]) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(dpy, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr) {
-        const auto* values = reinterpret_cast<const long*>(data);
-        for (int i = 0; i < 4; ++i) extents[i] = values[i];
-        found = true;
-    }
-    if (data != nullptr) XFree(data);
-    return found;
+    const auto items = read_item_property(dpy, window, property, XA_CARDINAL, 4);
+    if (!items || items->size() != 4) return false;
+    for (int i = 0; i < 4; ++i) extents[i] = static_cast<long>((*items)[static_cast<std::size_t>(i)]);
+    return true;
 }
 
 void SendNetWmState(Display* dpy, Window root, Window window, const x11_atoms& atoms, long action) {
@@ -61,44 +50,6 @@ void SendNetWmState(Display* dpy, Window root, Window window, const x11_atoms& a
 }
 
 }  // namespace
-
-void x11_platform::choose_window_visual(window_kind kind, x11_window_state& state) {
-    Display* dpy = connection_->display();
-    const int preferred_depth = kind == window_kind::translucent ? 32 : 24;
-    state.visual = DefaultVisual(dpy, connection_->screen());
-    state.depth = DefaultDepth(dpy, connection_->screen());
-    // The visual of the config the format choice will find, so setting that format succeeds.
-    GLXFBConfig config = nullptr;
-    if (glx_usable()) {
-        std::vector<int> strict = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                                   GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                                   GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8};
-        if (srgb_extension()) {
-            std::vector<int> with_srgb = strict;
-            with_srgb.push_back(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB);
-            with_srgb.push_back(True);
-            with_srgb.push_back(None);
-            config = first_config(with_srgb, 0, preferred_depth);
-        }
-        if (config == nullptr) {
-            strict.push_back(None);
-            config = first_config(strict, 0, preferred_depth);
-        }
-    }
-    if (config != nullptr) {
-        if (XVisualInfo* info = glXGetVisualFromFBConfig(dpy, config)) {
-            state.visual = info->visual;
-            state.depth = info->depth;
-            XFree(info);
-        }
-    } else if (kind == window_kind::translucent) {
-        XVisualInfo info{};
-        if (XMatchVisualInfo(dpy, connection_->screen(), 32, TrueColor, &info)) {
-            state.visual = info.visual;
-            state.depth = info.depth;
-        }
-    }
-}
 
 native_window x11_platform::create_window(const window_creation& creation) {
     Display* dpy = display();
@@ -208,25 +159,14 @@ void x11_platform::update_window(native_window handle) {
 bool x11_platform::window_maximized(native_window handle) {
     const Window window = static_cast<Window>(handle);
     if (state_of(window) == nullptr) return false;
-    Display* dpy = connection_->display();
     const x11_atoms& atoms = connection_->atoms();
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
+    const auto states = read_item_property(connection_->display(), window, atoms.net_wm_state, XA_ATOM, 64);
     bool vertical = false;
     bool horizontal = false;
-    if (XGetWindowProperty(dpy, window, atoms.net_wm_state, 0, 64, False, XA_ATOM, &type, &format, &count,
-                           &remaining, &data) == Success &&
-        type == XA_ATOM && format == 32 && data != nullptr) {
-        const auto* values = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            vertical = vertical || values[i] == atoms.net_wm_state_maximized_vert;
-            horizontal = horizontal || values[i] == atoms.net_wm_state_maximized_horz;
-        }
+    for (const unsigned long state : states.value_or(std::vector<unsigned long>{})) {
+        vertical = vertical || state == atoms.net_wm_state_maximized_vert;
+        horizontal = horizontal || state == atoms.net_wm_state_maximized_horz;
     }
-    if (data != nullptr) XFree(data);
     return vertical && horizontal;
 }
 
@@ -285,18 +225,9 @@ std::uint32_t x11_platform::window_dpi(native_window handle) {
     if (state_of(static_cast<Window>(handle)) == nullptr) return 0;
     Display* dpy = connection_->display();
     // Read afresh: the resource database may change while the program runs.
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::string resources;
-    if (XGetWindowProperty(dpy, connection_->root(), connection_->atoms().resource_manager, 0, 1 << 20, False,
-                           XA_STRING, &type, &format, &count, &remaining, &data) == Success &&
-        type == XA_STRING && format == 8 && data != nullptr) {
-        resources.assign(reinterpret_cast<const char*>(data), count);
-    }
-    if (data != nullptr) XFree(data);
+    const std::string resources = read_text_property(dpy, connection_->root(), connection_->atoms().resource_manager,
+                                                     XA_STRING, 1 << 22)
+                                      .value_or("");
     std::uint32_t dpi = 96;
     if (!resources.empty()) {
         XrmInitialize();
