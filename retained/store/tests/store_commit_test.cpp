@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "retained/resources/tests/resource_samples.h"
 #include "retained/store/tests/store_samples.h"
@@ -109,23 +110,33 @@ TEST_F(BoundStore, StateIsCheckedBeforeRevision) {
 
 TEST_F(BoundStore, BindingRangesMustNotMeetAnyOwner) {
     struct range_case {
-        std::int32_t first, last;
+        std::vector<std::int32_t> sequences;
         std::string code;
     };
     const range_case cases[] = {
-        {10, 20, "retained resource owner extra command range overlaps title"},
-        {21, 25, "retained resource owner extra command range overlaps title"},
-        {30, 40, "retained resource owner extra command range overlaps title"},  // the first row that meets
-        {41, 50, "retained resource owner extra command range overlaps menu"},
-        {31, 35, "ok"},
+        {{10, 20}, "retained resource owner extra command range overlaps title"},
+        {{21, 25}, "retained resource owner extra command range overlaps title"},
+        {{30, 40}, "retained resource owner extra command range overlaps title"},  // the first row that meets
+        {{41, 50}, "retained resource owner extra command range overlaps menu"},
+        {{31, 35}, "ok"},
+        // First and last stay clear of every range while a sequence between them is stored.
+        {{10, 25, 15}, "retained resource owner extra command sequence 25 overlaps title"},
+        {{31, 41, 35}, "retained resource owner extra command sequence 41 overlaps menu"},
+        {{31, 33, 31}, "retained resource owner extra repeats command sequence 31"},
     };
     for (const auto& c : cases) {
-        const operation_outcome outcome =
-            store.preflight_binding(samples::fragment("extra", 1, {c.first, c.last}), samples::delta(), 2);
-        EXPECT_EQ(outcome.code, c.code) << c.first << ".." << c.last;
+        retained_fragment f = samples::fragment("extra", 1, {});
+        for (const std::int32_t s : c.sequences) f.commands.push_back(samples::command("extra", s));
+        const operation_outcome outcome = store.preflight_binding(f, samples::delta(), 2);
+        EXPECT_EQ(outcome.code, c.code) << c.sequences.size() << " commands from " << c.sequences[0];
         EXPECT_EQ(outcome.revision, 2);
     }
     EXPECT_EQ(store.owner_count(), 2);
+    for (std::int32_t slot = 0; slot < store.command_count(); ++slot) {
+        const retained_command& stored = slot < 3 ? title.commands[static_cast<std::size_t>(slot)]
+                                                  : samples::command("menu", 40 + slot - 3);
+        EXPECT_EQ(store.find_command_slot(stored), slot);
+    }
 }
 
 TEST_F(BoundStore, UpdateRewritesTheOwnerInPlace) {
