@@ -48,6 +48,11 @@ canvas_window* CurrentWindow() {
     return current;
 }
 
+bool CurrentWindowStillOpen() {
+    const canvas_window* window = FindWindow(Runtime().current_window_id);
+    return window != nullptr && window->open && window->window != native_window::none;
+}
+
 canvas_window& RequireOpenWindow(const std::string& operation) {
     PumpMessages();
     canvas_window* window = CurrentWindow();

@@ -54,9 +54,4 @@ bool KeyPressed(const std::string& name) {
     return true;
 }
 
-bool CurrentWindowStillOpen() {
-    const canvas_window* window = FindWindow(Runtime().current_window_id);
-    return window != nullptr && window->open && window->window != native_window::none;
-}
-
 }  // namespace nevrane

@@ -232,7 +232,6 @@ void x11_platform::translate_event(XEvent& event) {
             if (event.xconfigure.window == event.xconfigure.event) translate_configure(window, *state, event.xconfigure);
             break;
         case MapNotify:
-            state->mapped = true;
             enqueue(window, message::show_window, 1, 0);
             // Nobody else hands out the focus without a window manager.
             if (!connection_->window_manager_running()) {
@@ -241,7 +240,6 @@ void x11_platform::translate_event(XEvent& event) {
             update_client_position(window, *state, true);
             break;
         case UnmapNotify:
-            state->mapped = false;
             enqueue(window, message::show_window, 0, 0);
             break;
         case PropertyNotify:

@@ -86,16 +86,13 @@ GLXFBConfig x11_platform::first_config(const std::vector<int>& attributes, Visua
 }
 
 native_surface x11_platform::acquire_surface(native_window handle) {
-    x11_window_state* state = state_of(static_cast<Window>(handle));
-    if (state == nullptr) return native_surface::none;
-    state->surface_acquired = true;
+    if (state_of(static_cast<Window>(handle)) == nullptr) return native_surface::none;
     // An X window is its own GLX drawable.
     return static_cast<native_surface>(handle);
 }
 
-void x11_platform::release_surface(native_window handle, native_surface) {
-    if (x11_window_state* state = state_of(static_cast<Window>(handle))) state->surface_acquired = false;
-}
+// Nothing to give back: the drawable lives as long as its window.
+void x11_platform::release_surface(native_window, native_surface) {}
 
 current_binding x11_platform::current() {
     remembered_display_ = glXGetCurrentDisplay();

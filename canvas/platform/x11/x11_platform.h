@@ -24,8 +24,6 @@ struct x11_window_state {
     Colormap colormap = 0;
     GLXFBConfig config = nullptr;  // set with the pixel format
     int format = 0;
-    bool surface_acquired = false;
-    bool mapped = false;
     bool iconic = false;
     bool focused = false;
     int width = 0;
@@ -113,8 +111,8 @@ private:
     bool srgb_extension();
     GLXFBConfig config_by_id(int format);
     int config_attribute(GLXFBConfig config, int attribute);
-    // The first single-sampled config matching the GLX attributes whose visual has this id
-    // (any visual when 0); its depth-preferring variant picks the visual for a new window.
+    // The first single-sampled config matching the GLX attributes whose visual has this id (any
+    // visual when 0), preferring visuals of the given depth (any depth when 0).
     GLXFBConfig first_config(const std::vector<int>& attributes, VisualID required_visual, int preferred_depth);
     void choose_window_visual(window_kind kind, x11_window_state& state);
     // GLX config attributes for a classic attribute list; false when the server cannot express
