@@ -1,20 +1,14 @@
 // Asks for an X window to be closed the way a user does: x11_request_close <window id>.
 // With a window manager running, it asks the manager (_NET_CLOSE_WINDOW), which then sends the
 // window its delete request; without one, it sends that request (WM_DELETE_WINDOW) itself.
+#include "tools/x11_tool_support.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-int g_x_error = 0;
-
-int remember_x_error(Display*, XErrorEvent* event) {
-    g_x_error = event->error_code;
-    return 0;
-}
 
 bool window_manager_running(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -36,19 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <window id>\n", argv[0]);
         return 2;
     }
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(argv[1], &end, 0);
-    if (!end || *end != '\0' || id == 0) {
-        std::fprintf(stderr, "x11_request_close: not a window id: %s\n", argv[1]);
-        return 2;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "x11_request_close: cannot open the X display\n");
-        return 1;
-    }
-    XSetErrorHandler(remember_x_error);
-    const Window window = static_cast<Window>(id);
+    const Window window = x11_tool::window_argument("x11_request_close", argv[1]);
+    Display* display = x11_tool::open_display("x11_request_close");
     const Window root = DefaultRootWindow(display);
 
     XEvent event{};
@@ -69,8 +52,8 @@ int main(int argc, char** argv) {
     }
     XSync(display, False);
     XCloseDisplay(display);
-    if (g_x_error) {
-        std::fprintf(stderr, "x11_request_close: no window 0x%lx\n", id);
+    if (x11_tool::g_x_error) {
+        std::fprintf(stderr, "x11_request_close: no window 0x%lx\n", window);
         return 1;
     }
     return 0;

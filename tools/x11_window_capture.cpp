@@ -1,5 +1,7 @@
 // Saves what an X window shows as an 8-bit RGB PNG: x11_window_capture <window id> <file.png>.
 // The pixels come from the X server (XGetImage), so they are exactly what the window presents.
+#include "tools/x11_tool_support.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -10,13 +12,6 @@
 #include <vector>
 
 namespace {
-
-int g_x_error = 0;
-
-int remember_x_error(Display*, XErrorEvent* event) {
-    g_x_error = event->error_code;
-    return 0;
-}
 
 // Position of the lowest set bit and the width of the mask, to scale any TrueColor channel to 8 bits.
 struct channel {
@@ -66,21 +61,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <window id> <file.png>\n", argv[0]);
         return 2;
     }
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(argv[1], &end, 0);
-    if (!end || *end != '\0' || id == 0) {
-        std::fprintf(stderr, "x11_window_capture: not a window id: %s\n", argv[1]);
-        return 2;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "x11_window_capture: cannot open the X display\n");
-        return 1;
-    }
-    XSetErrorHandler(remember_x_error);
-    const Window window = static_cast<Window>(id);
+    const Window window = x11_tool::window_argument("x11_window_capture", argv[1]);
+    Display* display = x11_tool::open_display("x11_window_capture");
+    const unsigned long id = window;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || g_x_error) {
+    if (!XGetWindowAttributes(display, window, &attributes) || x11_tool::g_x_error) {
         std::fprintf(stderr, "x11_window_capture: no window 0x%lx\n", id);
         return 1;
     }
@@ -91,7 +76,7 @@ int main(int argc, char** argv) {
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     XSync(display, False);
-    if (!image || g_x_error) {
+    if (!image || x11_tool::g_x_error) {
         std::fprintf(stderr, "x11_window_capture: cannot read the pixels of window 0x%lx\n", id);
         return 1;
     }
