@@ -1,0 +1,46 @@
+// Cursor position, asynchronous button state, the foreground window, cursor shapes and capture.
+#include "canvas/platform/win32/win32_platform.h"
+
+namespace nevrane {
+
+native_window win32_platform::foreground_window() { return AsNativeWindow(GetForegroundWindow()); }
+
+bool win32_platform::cursor_position(screen_point& point) {
+    POINT native{};
+    if (!GetCursorPos(&native)) return false;
+    point = {native.x, native.y};
+    return true;
+}
+
+bool win32_platform::screen_to_client(native_window window, screen_point& point) {
+    POINT native{point.x, point.y};
+    if (!ScreenToClient(AsHwnd(window), &native)) return false;
+    point = {native.x, native.y};
+    return true;
+}
+
+bool win32_platform::button_down(int virtual_key) {
+    // The most significant bit: held at this moment, wherever the press started.
+    return (static_cast<unsigned short>(GetAsyncKeyState(virtual_key)) & 0x8000u) != 0;
+}
+
+void win32_platform::set_cursor(cursor_shape shape) {
+    LPCWSTR name = IDC_ARROW;
+    switch (shape) {
+        case cursor_shape::arrow: name = IDC_ARROW; break;
+        case cursor_shape::size_west_east: name = IDC_SIZEWE; break;
+        case cursor_shape::size_north_south: name = IDC_SIZENS; break;
+        case cursor_shape::size_north_west_south_east: name = IDC_SIZENWSE; break;
+        case cursor_shape::size_north_east_south_west: name = IDC_SIZENESW; break;
+    }
+    // System cursors are shared and never freed.
+    SetCursor(LoadCursorW(nullptr, name));
+}
+
+void win32_platform::set_capture(native_window window) { SetCapture(AsHwnd(window)); }
+
+void win32_platform::release_capture() { ReleaseCapture(); }
+
+native_window win32_platform::capture_window() { return AsNativeWindow(GetCapture()); }
+
+}  // namespace nevrane
