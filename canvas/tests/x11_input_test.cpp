@@ -1,5 +1,5 @@
-// Polled input on a real X server without a window manager: focus on map, key presses as the
-// server delivers them, the pointer and its buttons.
+// Polled input on a private X server without a window manager: focus on map, key presses as
+// the server delivers them, the pointer and its buttons.
 #include "canvas/canvas.h"
 #include "canvas/tests/x11_test_support.h"
 
@@ -14,6 +14,7 @@ namespace {
 
 class X11InputTest : public X11CanvasTest {
 protected:
+    bool UsesPrivateServer() const override { return true; }
     void SetUp() override {
         X11CanvasTest::SetUp();
         if (IsSkipped()) return;

@@ -19,38 +19,10 @@
 namespace nevrane {
 namespace {
 
-// Points DISPLAY somewhere for one test and installs a native platform that connects there.
-class DisplayScope {
-public:
-    explicit DisplayScope(const std::string& display) {
-        const char* old = std::getenv("DISPLAY");
-        had_display_ = old != nullptr;
-        if (had_display_) old_display_ = old;
-        setenv("DISPLAY", display.c_str(), 1);
-        previous_ = install_platform(create_native_platform());
-        reset_runtime_for_testing();
-    }
-    ~DisplayScope() {
-        CloseAllWindows();
-        reset_runtime_for_testing();
-        install_platform(std::move(previous_));
-        if (had_display_) {
-            setenv("DISPLAY", old_display_.c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-    }
-
-private:
-    bool had_display_ = false;
-    std::string old_display_;
-    std::unique_ptr<canvas_platform> previous_;
-};
-
 canvas_window& Current() { return *FindWindow(Runtime().current_window_id); }
 
 TEST(X11NoServer, OpeningWithoutAnXServerRaisesTheCreationError) {
-    DisplayScope scope(":4093");  // nothing listens there
+    display_scope scope(":4093");  // nothing listens there
     try {
         OpenWindow("t", 0);
         FAIL() << "no error raised";
@@ -70,7 +42,7 @@ TEST(X11ResourceDatabase, XftDpiSetsTheScale) {
                     reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
     XSync(display, False);
     {
-        DisplayScope scope(server.display_name());
+        display_scope scope(server.display_name());
         OpenWindow("t", 0);
         EXPECT_EQ(Current().scale_percent, 150);
         EXPECT_EQ(Current().monitor_index, 1);
@@ -90,7 +62,7 @@ protected:
 };
 
 TEST_F(X11WindowManagerTest, ActiveWindowDecidesTheForeground) {
-    DisplayScope scope(server.display_name());
+    display_scope scope(server.display_name());
     OpenWindow("managed", 0);
     ASSERT_TRUE(PumpUntil([] { return AnyWindowForeground() && Current().focused; }));
 
@@ -109,7 +81,7 @@ TEST_F(X11WindowManagerTest, ActiveWindowDecidesTheForeground) {
 }
 
 TEST_F(X11WindowManagerTest, ClosingFromTheWindowManagerArrivesAsTheCloseMessage) {
-    DisplayScope scope(server.display_name());
+    display_scope scope(server.display_name());
     OpenWindow("managed", 0);
     ASSERT_TRUE(PumpUntil([] { return Current().focused; }));
     Display* other = XOpenDisplay(server.display_name().c_str());
@@ -129,7 +101,7 @@ TEST_F(X11WindowManagerTest, ClosingFromTheWindowManagerArrivesAsTheCloseMessage
 }
 
 TEST_F(X11WindowManagerTest, MinimisingReportsAOnePixelClientAreaAndRestoringTheRealOne) {
-    DisplayScope scope(server.display_name());
+    display_scope scope(server.display_name());
     OpenWindow("managed", 0);
     ASSERT_TRUE(PumpUntil([] { return Current().focused; }));
     Platform().show_window(Current().window, show_command::minimize);
@@ -145,7 +117,7 @@ TEST_F(X11WindowManagerTest, MinimisingReportsAOnePixelClientAreaAndRestoringThe
 }
 
 TEST_F(X11WindowManagerTest, MovesByTheWindowManagerAreReportedAsClientPositions) {
-    DisplayScope scope(server.display_name());
+    display_scope scope(server.display_name());
     OpenWindow("managed", 0);
     ASSERT_TRUE(PumpUntil([] { return Current().focused; }));
     Display* other = XOpenDisplay(server.display_name().c_str());

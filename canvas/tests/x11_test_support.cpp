@@ -1,6 +1,7 @@
 #include "canvas/tests/x11_test_support.h"
 
 #include "canvas/canvas.h"
+#include "canvas/tests/private_x_server.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -11,19 +12,50 @@
 
 namespace nevrane {
 
-void X11CanvasTest::SetUp() {
-    observer_ = XOpenDisplay(nullptr);
-    if (observer_ == nullptr) GTEST_SKIP() << "no X server in DISPLAY";
+display_scope::display_scope(const std::string& display) {
+    const char* old = std::getenv("DISPLAY");
+    had_display_ = old != nullptr;
+    if (had_display_) old_display_ = old;
+    setenv("DISPLAY", display.c_str(), 1);
     previous_ = install_platform(create_native_platform());
     reset_runtime_for_testing();
 }
 
-void X11CanvasTest::TearDown() {
-    if (observer_ == nullptr) return;
+display_scope::~display_scope() {
     CloseAllWindows();
     reset_runtime_for_testing();
     install_platform(std::move(previous_));
-    XCloseDisplay(observer_);
+    if (had_display_) {
+        setenv("DISPLAY", old_display_.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+}
+
+X11CanvasTest::X11CanvasTest() = default;
+X11CanvasTest::~X11CanvasTest() = default;
+
+void X11CanvasTest::SetUp() {
+    std::string display;
+    if (UsesPrivateServer()) {
+        server_ = std::make_unique<private_x_server>(false);
+        ASSERT_TRUE(server_->started()) << "no private Xvfb";
+        display = server_->display_name();
+    } else {
+        const char* shared = std::getenv("DISPLAY");
+        if (shared == nullptr) GTEST_SKIP() << "no X server in DISPLAY";
+        display = shared;
+    }
+    observer_ = XOpenDisplay(display.c_str());
+    if (observer_ == nullptr) GTEST_SKIP() << "no X server at " << display;
+    scope_ = std::make_unique<display_scope>(display);
+}
+
+void X11CanvasTest::TearDown() {
+    scope_.reset();
+    if (observer_ != nullptr) XCloseDisplay(observer_);
+    observer_ = nullptr;
+    server_.reset();
 }
 
 canvas_window& X11CanvasTest::TestWindow() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct _XDisplay;
@@ -17,11 +18,32 @@ namespace nevrane {
 // Pumps until the condition holds or the time is up; answers the condition.
 bool PumpUntil(const std::function<bool()>& condition, int seconds = 5);
 
-// A fresh native platform and registry per test; skips the test without an X server.
+class private_x_server;
+
+// Points DISPLAY at a display for its lifetime and installs a native platform that connects
+// there, with an empty registry; closes every window and puts everything back at the end.
+class display_scope {
+public:
+    explicit display_scope(const std::string& display);
+    ~display_scope();
+    display_scope(const display_scope&) = delete;
+    display_scope& operator=(const display_scope&) = delete;
+
+private:
+    bool had_display_ = false;
+    std::string old_display_;
+    std::unique_ptr<canvas_platform> previous_;
+};
+
+// A fresh native platform and registry per test, on the shared display (skipped without one)
+// or, when the derived test asks for it, on a private server without a window manager.
 class X11CanvasTest : public ::testing::Test {
 protected:
+    X11CanvasTest();
+    ~X11CanvasTest() override;
     void SetUp() override;
     void TearDown() override;
+    virtual bool UsesPrivateServer() const { return false; }
 
     canvas_window& TestWindow();
     unsigned long XWindow() { return static_cast<unsigned long>(TestWindow().window); }
@@ -33,7 +55,8 @@ protected:
 
 private:
     _XDisplay* observer_ = nullptr;
-    std::unique_ptr<canvas_platform> previous_;
+    std::unique_ptr<private_x_server> server_;
+    std::unique_ptr<display_scope> scope_;
 };
 
 }  // namespace nevrane
