@@ -35,6 +35,22 @@ private:
     unsigned list_base_;
 };
 
+// A glyph without pixels (the space) is a bitmap of size 0 whose only effect is its advance. Some
+// drivers drop that advance inside a display list when the bitmap comes as a null pointer, which
+// runs words together; such lists are recorded again with a pointer to an empty bitmap.
+void RecordEmptyGlyphAdvances(HDC device_context, GLuint base) {
+    static const GLubyte kNoPixels[4] = {0, 0, 0, 0};
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (unsigned c = kFirstGlyph; c < kFirstGlyph + kGlyphCount; ++c) {
+        GLYPHMETRICS metrics{};
+        if (GetGlyphOutlineW(device_context, c, GGO_BITMAP, &metrics, 0, nullptr, &identity) != 0) continue;
+        glNewList(base + (c - kFirstGlyph), GL_COMPILE);
+        glBitmap(0, 0, 0.0f, 0.0f, static_cast<GLfloat>(metrics.gmCellIncX), static_cast<GLfloat>(metrics.gmCellIncY),
+                 kNoPixels);
+        glEndList();
+    }
+}
+
 }  // namespace
 
 HFONT CreateFace(int pixel_height, int weight) {
@@ -53,7 +69,9 @@ unsigned BuildGlyphLists(HDC device_context, HFONT font) {
         return 0;
     }
     unsigned result = base;
-    if (!wglUseFontBitmapsW(device_context, kFirstGlyph, kGlyphCount, base)) {
+    if (wglUseFontBitmapsW(device_context, kFirstGlyph, kGlyphCount, base)) {
+        RecordEmptyGlyphAdvances(device_context, base);
+    } else {
         glDeleteLists(base, static_cast<GLsizei>(kGlyphCount));
         result = 0;
     }

@@ -10,6 +10,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The runtime has a FindWindow of its own; the system's macro would rename it.
+#undef FindWindow
 
 namespace nevrane {
 
