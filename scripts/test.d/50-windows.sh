@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
 # The Windows build: cross-built with mingw-w64, its tests and the program itself run under Wine
-# in a prefix of our own (X11 window management off, so window destruction does not stall).
+# in a prefix of our own (X11 window management off, so window destruction does not stall), on
+# the X display this stage is given.
 set -euo pipefail
 root=$PWD
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-win -j "${NEVRANE_JOBS:-2}"
+build="${NEVRANE_WINDOWS_BUILD:-build-win}"  # another directory for a developer's own runs
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "${NEVRANE_JOBS:-2}"
 
-export WINEPREFIX="$root/build-win/wineprefix"
+export WINEPREFIX="$root/$build/wineprefix"
 export WINEDEBUG=-all
 export LANG=C.UTF-8
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  wineboot -i >"$root/build-win/wineboot.log" 2>&1
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$root/build-win/winereg.log" 2>&1
+  wineboot -i >"$root/$build/wineboot.log" 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$root/$build/winereg.log" 2>&1
 fi
 
-ctest --test-dir build-win --output-on-failure --timeout 900
+ctest --test-dir "$build" --output-on-failure --timeout 900
 
 # The built program under Wine: the self-test and the environment cases, as on Linux.
-runner="$root/build-win/run-nevrane.sh"
-printf '#!/usr/bin/env bash\nexec "%s" "%s" "$@"\n' "$root/scripts/wine_run.sh" "$root/build-win/app/nevrane.exe" >"$runner"
+runner="$root/$build/run-nevrane.sh"
+printf '#!/usr/bin/env bash\nexec "%s" "%s" "$@"\n' "$root/scripts/wine_run.sh" "$root/$build/app/nevrane.exe" >"$runner"
 chmod +x "$runner"
 NEVRANE_WINDOWS=1 NEVRANE_BINARY="$runner" python3 app/tests/program_test.py
+# Those runs had no display; the prefix's background processes would keep that for the next.
+stop_wine
+
+# The playground's window under Wine, read back from the X server with the native capture tool
+# (the regular build's, or one built here when that build is absent).
+capture="$root/build/tools/x11_window_capture"
+if [[ ! -x "$capture" ]]; then
+  cmake -S . -B "$build/host-tools" -DCMAKE_BUILD_TYPE=Release -DNEVRANE_BENCHMARKS=OFF >/dev/null
+  cmake --build "$build/host-tools" -j "${NEVRANE_JOBS:-2}" --target x11_window_capture
+  capture="$root/$build/host-tools/tools/x11_window_capture"
+fi
+NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
+  NEVRANE_WINE_REFERENCE_SCENE="$root/$build/canvas/platform/win32/nevrane_reference_scene.exe" \
+  NEVRANE_CAPTURE="$capture" \
+  python3 canvas/platform/win32/tests/playground_wine_test.py
