@@ -1,18 +1,12 @@
 """A private X server for one test run, with or without a window manager, and the xdotool,
 capture and close helpers the end-to-end tests drive windows with."""
 import os
+import random
 import signal
 import subprocess
 import time
 
 import png_pixels
-
-
-def _free_display_number(start=140):
-    number = start
-    while os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-        number += 1
-    return number
 
 
 def wait_until(predicate, timeout, interval=0.05):
@@ -25,29 +19,45 @@ def wait_until(predicate, timeout, interval=0.05):
 
 
 class PrivateDisplay:
-    """Xvfb on a free display number; openbox on it when window_manager is "openbox"."""
+    """Xvfb of our own; openbox on it when window_manager is "openbox"."""
 
     def __init__(self, window_manager):
         self.window_manager = window_manager
-        self.processes = []
-        for _ in range(5):
-            number = _free_display_number()
-            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.env = dict(os.environ, DISPLAY=":%d" % number)
-            if wait_until(lambda: server.poll() is None and self._answers(), 10):
-                self.processes.append(server)
-                break
-            server.kill()
-            server.wait()
-        else:
-            raise RuntimeError("no private Xvfb could be started")
+        self.processes = [self._start_server()]
         if window_manager == "openbox":
             self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            if not wait_until(self._manager_running, 10):
+            if not wait_until(self._manager_running, 30):
                 self.stop()
                 raise RuntimeError("openbox did not start")
+
+    def _start_server(self):
+        """Xvfb on a free display number, checked to be ours through its lock file: servers of
+        other tests may start on this machine at the same moment."""
+        numbers = random.Random(os.urandom(8))
+        for _ in range(20):
+            number = numbers.randrange(200, 1000)
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            # No reset when the last client leaves: a client connecting then would be refused.
+            server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                                       "-noreset"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.env = dict(os.environ, DISPLAY=":%d" % number)
+            wait_until(lambda: server.poll() is not None or (self._locked_by(number, server.pid) and self._answers()),
+                       20)
+            if server.poll() is None and self._locked_by(number, server.pid):
+                return server
+            server.kill()
+            server.wait()
+        raise RuntimeError("no private Xvfb could be started")
+
+    @staticmethod
+    def _locked_by(number, pid):
+        try:
+            with open("/tmp/.X%d-lock" % number) as lock:
+                return int(lock.read().strip()) == pid
+        except (OSError, ValueError):
+            return False
 
     def _answers(self):
         return subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0
