@@ -1,6 +1,7 @@
 #pragma once
 // One canvas window: its native objects, colour flags, layered output, text faces, size and
 // state flags, event stamps and key counters. Owned by the registry.
+#include "canvas/input_records.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/platform.h"
 #include "canvas/platform/text_face.h"
@@ -76,8 +77,15 @@ struct canvas_window {
     std::uint64_t event_repeat = 0;
     std::array<std::uint64_t, 3> event_fixed_fields{};
 
+    pointer_event_record pointer;
+    pointer_down_snapshot pointer_down;
+    std::uint64_t touch_count = 0;
+
     std::uint64_t modifiers = 0;  // shift 1, control 2, alt 4
     std::array<std::uint8_t, 256> key_presses{};
+
+    text_input_state text;
+    std::string dropped_file;  // UTF-8 path of the last single dropped file
 
     // Custom chrome.
     bool caption_buttons = false;

@@ -163,6 +163,12 @@ public:
     // Whether the mouse button with this virtual-key code (1 left, 2 right, 4 middle) is held now.
     virtual bool button_down(int virtual_key) = 0;
     virtual void set_cursor(cursor_shape shape) = 0;
+    // The cursor over a resize zone of the custom chrome (the zone numbers of canvas/hit_zone.h).
+    // Systems whose cursors tell an edge or corner apart (not just its axis) override this.
+    virtual void set_zone_cursor(cursor_shape shape, std::uint32_t zone) {
+        static_cast<void>(zone);
+        set_cursor(shape);
+    }
     virtual void set_capture(native_window window) = 0;
     virtual void release_capture() = 0;
     virtual native_window capture_window() = 0;

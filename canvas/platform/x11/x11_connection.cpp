@@ -48,6 +48,8 @@ x11_connection::x11_connection() {
     atoms_.net_frame_extents = atom("_NET_FRAME_EXTENTS");
     atoms_.gtk_theme_variant = atom("_GTK_THEME_VARIANT");
     atoms_.resource_manager = XA_RESOURCE_MANAGER;
+    atoms_.net_supported = atom("_NET_SUPPORTED");
+    atoms_.net_wm_moveresize = atom("_NET_WM_MOVERESIZE");
     Bool supported = False;
     detectable_auto_repeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
 }
@@ -114,6 +116,16 @@ bool x11_connection::window_manager_running() const {
     x11_error_trap trap(display_);
     const Window self = WindowProperty(display_, check, atoms_.net_supporting_wm_check);
     return trap.succeeded() && self == check;
+}
+
+bool x11_connection::window_manager_supports(Atom hint) const {
+    if (!window_manager_running()) return false;
+    const auto hints = read_item_property(display_, root_, atoms_.net_supported, XA_ATOM, 4096);
+    if (!hints) return false;
+    for (const unsigned long supported : *hints) {
+        if (supported == hint) return true;
+    }
+    return false;
 }
 
 x11_error_trap::x11_error_trap(Display* display) : display_(display) {

@@ -24,6 +24,8 @@ struct x11_atoms {
     Atom net_frame_extents;
     Atom gtk_theme_variant;
     Atom resource_manager;
+    Atom net_supported;
+    Atom net_wm_moveresize;
 };
 
 class x11_connection {
@@ -43,6 +45,8 @@ public:
 
     // A window manager that follows the extended hints is running.
     bool window_manager_running() const;
+    // A running window manager lists this hint among those it supports.
+    bool window_manager_supports(Atom hint) const;
 
 private:
     Display* display_ = nullptr;

@@ -1,6 +1,7 @@
 // The message queue on X11: X events become the runtime's window messages.
 #include "canvas/platform/x11/x11_keys.h"
 #include "canvas/platform/x11/x11_platform.h"
+#include "canvas/window_procedure.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -113,9 +114,20 @@ message_result x11_platform::dispatch_message(const platform_message& message) {
 
 message_result x11_platform::default_window_procedure(native_window window, message_id id, message_wparam,
                                                       message_lparam) {
-    // As on other systems, an unhandled close destroys the window.
-    if (id == message::close) destroy_window(window);
-    return 0;
+    switch (id) {
+        case message::close:
+            // As on other systems, an unhandled close destroys the window.
+            destroy_window(window);
+            return 0;
+        case message::set_cursor:
+            // The class cursor.
+            set_cursor(cursor_shape::arrow);
+            return 1;
+        case message::non_client_hit_test:
+            return hit_test_client;
+        default:
+            return 0;
+    }
 }
 
 void x11_platform::sleep_milliseconds(int milliseconds) {
@@ -195,6 +207,17 @@ void x11_platform::translate_key(XKeyEvent& event, bool press) {
 
 void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     if (state_of(event.window) == nullptr) return;
+    if (event.button == Button1) {
+        // Presses in the caption band move the window instead of reaching the program, and so
+        // does the release that ends them.
+        if (press && hit_test(event.window, event.x_root, event.y_root) == hit_test_caption &&
+            press_caption(event)) {
+            return;
+        }
+        const bool caption_release = !press && caption_drag_.window == event.window;
+        if (press || caption_release) caption_drag_ = {};
+        if (caption_release) return;
+    }
     if (event.button == Button4 || event.button == Button5) {
         if (!press) return;
         // The wheel reports screen coordinates and its delta in the high half of wparam.
@@ -214,6 +237,32 @@ void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     message_wparam flags = MouseFlags(event.state);
     flags = press ? flags | ButtonFlag(event.button) : flags & ~ButtonFlag(event.button);
     enqueue(event.window, id, flags, pack_halves(event.x, event.y));
+}
+
+void x11_platform::translate_motion(const XMotionEvent& event) {
+    if (caption_drag_.window == event.window && caption_drag_.by_hand) {
+        follow_caption_drag(event);
+        return;
+    }
+    // Only the latest of a burst of motion matters, as the cursor shape and the pointer record
+    // only keep the last position.
+    XMotionEvent latest = event;
+    Display* dpy = connection_->display();
+    while (XEventsQueued(dpy, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(dpy, &next);
+        if (next.type != MotionNotify || next.xmotion.window != event.window || next.xmotion.state != event.state) break;
+        XNextEvent(dpy, &next);
+        latest = next.xmotion;
+    }
+    // As on other systems, the cursor shape is asked for before the move, and not while the
+    // mouse is captured.
+    if (capture_ == 0) {
+        const message_result hit = hit_test(latest.window, latest.x_root, latest.y_root);
+        enqueue(latest.window, message::set_cursor, static_cast<message_wparam>(latest.window),
+                pack_halves(static_cast<int>(hit), static_cast<int>(message::mouse_move)));
+    }
+    enqueue(latest.window, message::mouse_move, MouseFlags(latest.state), pack_halves(latest.x, latest.y));
 }
 
 void x11_platform::translate_event(XEvent& event) {
@@ -240,6 +289,11 @@ void x11_platform::translate_event(XEvent& event) {
             update_client_position(window, *state, true);
             break;
         case UnmapNotify:
+            // The server ends a grab whose window is no longer viewable.
+            if (capture_ == window) {
+                capture_ = 0;
+                capture_lost(window);
+            }
             enqueue(window, message::show_window, 0, 0);
             break;
         case PropertyNotify:
@@ -273,8 +327,11 @@ void x11_platform::translate_event(XEvent& event) {
             translate_button(event.xbutton, event.type == ButtonPress);
             break;
         case MotionNotify:
-            enqueue(window, message::mouse_move, MouseFlags(event.xmotion.state),
-                    pack_halves(event.xmotion.x, event.xmotion.y));
+            translate_motion(event.xmotion);
+            break;
+        case DestroyNotify:
+            // Destroyed by another client: our own destroy_window forgets the window first.
+            if (event.xdestroywindow.window == event.xdestroywindow.event) translate_destroyed(window);
             break;
         case Expose:
             if (event.xexpose.count == 0 && state->kind == window_kind::translucent) repaint_layered(window, *state);

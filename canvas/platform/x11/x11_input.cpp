@@ -88,27 +88,75 @@ bool x11_platform::button_down(int virtual_key) {
     return (mask & wanted) != 0;
 }
 
-void x11_platform::set_cursor(cursor_shape shape) {
+namespace {
+
+unsigned int GlyphForShape(cursor_shape shape) {
+    switch (shape) {
+        case cursor_shape::size_west_east: return XC_sb_h_double_arrow;
+        case cursor_shape::size_north_south: return XC_sb_v_double_arrow;
+        // The core cursor font has no diagonal double arrows: its corner glyphs stand in.
+        case cursor_shape::size_north_west_south_east: return XC_bottom_right_corner;
+        case cursor_shape::size_north_east_south_west: return XC_bottom_left_corner;
+        case cursor_shape::arrow: break;
+    }
+    return XC_left_ptr;
+}
+
+// The font glyph that shows the edge or corner a zone resizes; 0 for the other zones.
+unsigned int GlyphForZone(std::uint32_t zone) {
+    switch (zone) {
+        case 10: return XC_left_side;
+        case 11: return XC_right_side;
+        case 12: return XC_top_side;
+        case 13: return XC_top_left_corner;
+        case 14: return XC_top_right_corner;
+        case 15: return XC_bottom_side;
+        case 16: return XC_bottom_left_corner;
+        case 17: return XC_bottom_right_corner;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+Cursor x11_platform::font_cursor(unsigned int glyph) {
+    auto found = cursors_.find(static_cast<int>(glyph));
+    if (found == cursors_.end()) {
+        found = cursors_.emplace(static_cast<int>(glyph), XCreateFontCursor(connection_->display(), glyph)).first;
+    }
+    return found->second;
+}
+
+void x11_platform::define_cursor(unsigned int glyph) {
     if (connection_ == nullptr || connection_->display() == nullptr) return;
     Display* dpy = connection_->display();
-    unsigned int glyph = XC_left_ptr;
-    switch (shape) {
-        case cursor_shape::arrow: glyph = XC_left_ptr; break;
-        case cursor_shape::size_west_east: glyph = XC_sb_h_double_arrow; break;
-        case cursor_shape::size_north_south: glyph = XC_sb_v_double_arrow; break;
-        case cursor_shape::size_north_west_south_east: glyph = XC_bottom_right_corner; break;
-        case cursor_shape::size_north_east_south_west: glyph = XC_bottom_left_corner; break;
+    // The shape applies to whichever canvas window the pointer is over. Motion asks for it again
+    // and again: only a change costs a request.
+    bool changed = false;
+    for (auto& entry : windows_) {
+        if (entry.second.cursor_glyph == glyph) continue;
+        XDefineCursor(dpy, entry.first, font_cursor(glyph));
+        entry.second.cursor_glyph = glyph;
+        changed = true;
     }
-    auto found = cursors_.find(static_cast<int>(glyph));
-    if (found == cursors_.end()) found = cursors_.emplace(static_cast<int>(glyph), XCreateFontCursor(dpy, glyph)).first;
-    // The shape applies to whichever canvas window the pointer is over.
-    for (const auto& entry : windows_) XDefineCursor(dpy, entry.first, found->second);
-    XFlush(dpy);
+    if (changed) XFlush(dpy);
+}
+
+void x11_platform::set_cursor(cursor_shape shape) { define_cursor(GlyphForShape(shape)); }
+
+void x11_platform::set_zone_cursor(cursor_shape shape, std::uint32_t zone) {
+    const unsigned int glyph = GlyphForZone(zone);
+    define_cursor(glyph != 0 ? glyph : GlyphForShape(shape));
 }
 
 void x11_platform::set_capture(native_window handle) {
     const Window window = static_cast<Window>(handle);
     if (state_of(window) == nullptr) return;
+    if (capture_ != 0 && capture_ != window) {
+        const Window previous = capture_;
+        capture_ = 0;
+        capture_lost(previous);
+    }
     const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     if (XGrabPointer(connection_->display(), window, True, mask, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) == GrabSuccess) {
@@ -120,7 +168,13 @@ void x11_platform::release_capture() {
     if (capture_ == 0) return;
     XUngrabPointer(connection_->display(), CurrentTime);
     XFlush(connection_->display());
+    const Window previous = capture_;
     capture_ = 0;
+    capture_lost(previous);
+}
+
+void x11_platform::capture_lost(Window window) {
+    if (procedure_ != nullptr) procedure_(static_cast<native_window>(window), message::capture_changed, 0, 0);
 }
 
 native_window x11_platform::capture_window() { return static_cast<native_window>(capture_); }

@@ -35,6 +35,28 @@ struct x11_window_state {
     const x11_layered_bitmap* last_layered = nullptr;  // repainted on expose
     int last_layered_width = 0;
     int last_layered_height = 0;
+    unsigned int cursor_glyph = 0;  // the font cursor defined on the window
+    // Without a window manager the backend maximises by itself, and remembers where to return.
+    bool maximized_by_hand = false;
+    screen_rect restored_rect;
+};
+
+// A press in the caption band. Where no window manager moves windows, the backend moves the
+// window by hand until the release.
+struct x11_caption_drag {
+    Window window = 0;  // pressed in its caption; the release is the caption's
+    bool by_hand = false;
+    int start_x = 0;  // pointer on the screen at the press
+    int start_y = 0;
+    screen_rect start_rect;
+};
+
+// The last press in a caption band, to tell a double-click.
+struct x11_caption_click {
+    Window window = 0;
+    Time time = 0;
+    int x = 0;
+    int y = 0;
 };
 
 class x11_platform : public opengl_canvas_platform {
@@ -89,6 +111,7 @@ public:
     bool screen_to_client(native_window window, screen_point& point) override;
     bool button_down(int virtual_key) override;
     void set_cursor(cursor_shape shape) override;
+    void set_zone_cursor(cursor_shape shape, std::uint32_t zone) override;
     void set_capture(native_window window) override;
     void release_capture() override;
     native_window capture_window() override;
@@ -127,6 +150,21 @@ private:
     void translate_wm_state(Window window, x11_window_state& state);
     void translate_key(XKeyEvent& event, bool press);
     void translate_button(const XButtonEvent& event, bool press);
+    void translate_motion(const XMotionEvent& event);
+    void translate_destroyed(Window window);
+    // Drops what the backend keeps of the window (and destroys it when asked).
+    void forget_window(Window window, bool destroy);
+    // The procedure's answer to the non-client hit test at a point on the screen.
+    message_result hit_test(Window window, int x_root, int y_root);
+    // A left press in the caption band: true when it was taken as a move, a double-click or a
+    // click, and so is no button message.
+    bool press_caption(const XButtonEvent& event);
+    void follow_caption_drag(const XMotionEvent& event);
+    void maximize_by_hand(Window window, x11_window_state& state, bool maximize);
+    Cursor font_cursor(unsigned int glyph);
+    void define_cursor(unsigned int glyph);
+    // The capture ended: the procedure hears of it as on other systems.
+    void capture_lost(Window window);
     void update_client_position(Window window, x11_window_state& state, bool announce);
     void repaint_layered(Window window, x11_window_state& state);
     native_window compute_foreground();
@@ -157,6 +195,8 @@ private:
     Window capture_ = 0;
     std::chrono::steady_clock::time_point last_connection_check_{};
     std::unordered_map<int, Cursor> cursors_;
+    x11_caption_drag caption_drag_;
+    x11_caption_click last_caption_click_;
 };
 
 }  // namespace nevrane

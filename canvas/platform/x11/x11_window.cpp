@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
@@ -59,8 +60,11 @@ native_window x11_platform::create_window(const window_creation& creation) {
     choose_window_visual(creation.kind, state);
 
     XSetWindowAttributes attributes{};
-    unsigned long mask = CWEventMask | CWBorderPixel | CWColormap;
+    unsigned long mask = CWEventMask | CWBorderPixel | CWColormap | CWCursor;
     attributes.event_mask = kEventMask;
+    // The class cursor, instead of whatever the root window shows.
+    attributes.cursor = font_cursor(XC_left_ptr);
+    state.cursor_glyph = XC_left_ptr;
     attributes.border_pixel = 0;
     state.colormap = XCreateColormap(dpy, connection_->root(), state.visual, AllocNone);
     attributes.colormap = state.colormap;
@@ -110,15 +114,33 @@ void x11_platform::destroy_window(native_window handle) {
     Display* dpy = connection_ ? connection_->display() : nullptr;
     if (state == nullptr || dpy == nullptr) return;
     if (procedure_ != nullptr) procedure_(handle, message::destroy, 0, 0);
-    state = state_of(window);
-    if (state == nullptr) return;
+    if (state_of(window) == nullptr) return;
     if (capture_ == window) release_capture();
+    forget_window(window, true);
+}
+
+void x11_platform::translate_destroyed(Window window) {
+    // The server already ended any grab of the window.
+    if (capture_ == window) {
+        capture_ = 0;
+        capture_lost(window);
+    }
+    if (procedure_ != nullptr) procedure_(static_cast<native_window>(window), message::destroy, 0, 0);
+    if (state_of(window) != nullptr) forget_window(window, false);
+}
+
+void x11_platform::forget_window(Window window, bool destroy) {
+    x11_window_state* state = state_of(window);
+    Display* dpy = connection_->display();
     if (bound_drawable_ == window) bound_known_ = false;
     if (state->layered_gc != nullptr) XFreeGC(dpy, state->layered_gc);
-    XDestroyWindow(dpy, window);
+    if (destroy) XDestroyWindow(dpy, window);
     if (state->colormap != 0) XFreeColormap(dpy, state->colormap);
     windows_.erase(window);
+    const auto handle = static_cast<native_window>(window);
     std::erase_if(queue_, [handle](const queued_message& queued) { return queued.message.window == handle; });
+    if (caption_drag_.window == window) caption_drag_ = {};
+    if (last_caption_click_.window == window) last_caption_click_ = {};
     foreground_valid_ = false;
     XFlush(dpy);
 }
@@ -140,13 +162,16 @@ void x11_platform::show_window(native_window handle, show_command command) {
             XIconifyWindow(dpy, window, connection_->screen());
             break;
         case show_command::maximize:
-            SendNetWmState(dpy, connection_->root(), window, atoms, 1);
+        case show_command::restore: {
+            const bool maximize = command == show_command::maximize;
+            if (connection_->window_manager_running()) {
+                SendNetWmState(dpy, connection_->root(), window, atoms, maximize ? 1 : 0);
+            } else {
+                maximize_by_hand(window, *state, maximize);
+            }
             XMapRaised(dpy, window);
             break;
-        case show_command::restore:
-            SendNetWmState(dpy, connection_->root(), window, atoms, 0);
-            XMapRaised(dpy, window);
-            break;
+        }
     }
     XFlush(dpy);
 }
@@ -158,7 +183,9 @@ void x11_platform::update_window(native_window handle) {
 
 bool x11_platform::window_maximized(native_window handle) {
     const Window window = static_cast<Window>(handle);
-    if (state_of(window) == nullptr) return false;
+    const x11_window_state* own = state_of(window);
+    if (own == nullptr) return false;
+    if (own->maximized_by_hand) return true;
     const x11_atoms& atoms = connection_->atoms();
     const auto states = read_item_property(connection_->display(), window, atoms.net_wm_state, XA_ATOM, 64);
     bool vertical = false;

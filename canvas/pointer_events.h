@@ -1,0 +1,32 @@
+#pragma once
+// Mouse, touch, pen and drop input recorded in the window record.
+#include "canvas/canvas_window.h"
+#include "canvas/window_messages.h"
+
+#include <cstdint>
+
+namespace nevrane {
+
+// Pressure argument meaning "not given": 1000 for a down event, 0 for the others.
+inline constexpr std::int64_t pressure_unset = -1;
+
+// Records one pointer event of the given kind (the event kinds of canvas_runtime.h) and stamps
+// the window; a down event also fills the pointer-down snapshot. Mouse messages carry client
+// coordinates in lparam (the wheel: screen coordinates, stored as they are); pointer messages
+// carry screen coordinates and their buttons in the high half of wparam.
+void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t id, std::int64_t type,
+                        message_wparam wparam, message_lparam lparam, std::int64_t pressure,
+                        bool is_pointer_message);
+
+// Shorthand for the mouse messages: pointer 1, a mouse, no pressure given.
+void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam wparam, message_lparam lparam);
+
+// Hooks for input whose data only a system's own handles hold (touch lists, pointer and pen
+// information, dropped-file lists). No backend hands such handles to the runtime yet: each does
+// nothing and answers its message's normal result.
+message_result HandleTouch(canvas_window& window, message_wparam wparam, message_lparam lparam);
+message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam,
+                                    message_lparam lparam);
+message_result HandleDroppedFiles(canvas_window& window, message_wparam drop);
+
+}  // namespace nevrane

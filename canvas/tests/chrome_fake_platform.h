@@ -1,0 +1,71 @@
+#pragma once
+// The platform double with what the custom chrome reads and does: the window rectangle, the
+// maximised state, cursor shapes and a mouse capture that tells the procedure when it ends, as
+// the real systems do. Its default processing answers a value no handler uses.
+#include "canvas/canvas_runtime.h"
+#include "canvas/tests/fake_platform.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace nevrane {
+
+class chrome_fake_platform : public fake_platform {
+public:
+    static constexpr message_result kDefaultResult = 0x5EED;
+
+    bool rect_known = true;
+    screen_rect rect{100, 100, 1100, 800};
+    bool maximized = false;
+    std::vector<screen_rect> rects_set;
+    std::vector<std::pair<cursor_shape, std::uint32_t>> cursors;  // zone 0: no zone given
+    native_window captured = native_window::none;
+
+    bool window_maximized(native_window) override { return maximized; }
+    bool window_rect(native_window, screen_rect& out) override {
+        if (rect_known) out = rect;
+        return rect_known;
+    }
+    bool set_window_rect(native_window, const screen_rect& wanted) override {
+        rects_set.push_back(wanted);
+        return true;
+    }
+    void set_cursor(cursor_shape shape) override { cursors.emplace_back(shape, 0); }
+    void set_zone_cursor(cursor_shape shape, std::uint32_t zone) override { cursors.emplace_back(shape, zone); }
+    void set_capture(native_window window) override { captured = window; }
+    void release_capture() override {
+        const native_window previous = std::exchange(captured, native_window::none);
+        if (previous != native_window::none && procedure != nullptr) procedure(previous, message::capture_changed, 0, 0);
+    }
+    native_window capture_window() override { return captured; }
+    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
+                                            message_lparam lparam) override {
+        fake_platform::default_window_procedure(window, id, wparam, lparam);
+        return kDefaultResult;
+    }
+};
+
+// Installs the double and an empty registry for one test, and puts everything back after.
+class chrome_platform_scope {
+public:
+    chrome_platform_scope() {
+        auto owned = std::make_unique<chrome_fake_platform>();
+        platform_ = owned.get();
+        previous_ = install_platform(std::move(owned));
+        reset_runtime_for_testing();
+    }
+    ~chrome_platform_scope() {
+        reset_runtime_for_testing();
+        install_platform(std::move(previous_));
+    }
+    chrome_platform_scope(const chrome_platform_scope&) = delete;
+    chrome_platform_scope& operator=(const chrome_platform_scope&) = delete;
+    chrome_fake_platform& platform() { return *platform_; }
+
+private:
+    chrome_fake_platform* platform_;
+    std::unique_ptr<canvas_platform> previous_;
+};
+
+}  // namespace nevrane

@@ -1,0 +1,25 @@
+#pragma once
+// Typed characters and input-method composition, kept as UTF-8 in the window record.
+#include "canvas/canvas_window.h"
+#include "canvas/window_messages.h"
+
+#include <cstdint>
+
+namespace nevrane {
+
+// One UTF-16 unit of a character message: surrogate pairs are joined, lone halves dropped.
+void AppendTypedUnit(canvas_window& window, std::uint32_t unit);
+// Appends a printable code point while the text stays within its 512 bytes.
+void AppendTypedCodePoint(canvas_window& window, std::uint32_t code_point);
+
+// Composition starts or ends: the composition text is emptied either way.
+void StartComposition(canvas_window& window);
+void EndComposition(canvas_window& window);
+
+// The composition message. Reading the composition needs the system's input-method context,
+// which no backend offers yet: the message goes on to the default processing (false).
+bool HandleComposition(canvas_window& window, message_lparam lparam);
+// Places the input-method windows at the caret, once a program has set it.
+void PlaceImeWindows(canvas_window& window);
+
+}  // namespace nevrane
