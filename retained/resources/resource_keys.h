@@ -21,4 +21,11 @@ std::string glyph_key(const glyph_alpha_resource& glyph);
 std::string clip_key(const clip_resource& clip);
 std::string transform_key(const transform_resource& transform);
 
+// The same keys appended to `out`, so that a caller comparing many keys can reuse one buffer.
+void append_paint_key(std::string& out, const paint_resource& paint);
+void append_image_key(std::string& out, const image_resource& image);
+void append_glyph_key(std::string& out, const glyph_alpha_resource& glyph);
+void append_clip_key(std::string& out, const clip_resource& clip);
+void append_transform_key(std::string& out, const transform_resource& transform);
+
 }  // namespace nevrane

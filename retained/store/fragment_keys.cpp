@@ -1,41 +1,47 @@
-#include "retained/resources/resource_keys.h"
+// The fragment-v1 and command-v1 keys, written field by field: every command's key is built
+// when it is stored and again by every check of prepared inputs.
+#include "retained/resources/key_text.h"
 #include "retained/store/fragment_rules.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
 
 namespace nevrane {
 
 std::string fragment_key(const retained_fragment& f) {
-    const auto& keys = f.dependencySignature.keys;
-    return format_message(
-        "fragment-v1|{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}|{11}|{12}|{13}|{14}|{15}|{16}|{17}|{18}",
-        {length_prefixed(f.id), decimal_text(f.generation), decimal_text(f.tag), decimal_text(f.layoutBounds.x),
-         decimal_text(f.layoutBounds.y), decimal_text(f.layoutBounds.width), decimal_text(f.layoutBounds.height),
-         decimal_text(f.inkBounds.x), decimal_text(f.inkBounds.y), decimal_text(f.inkBounds.width),
-         decimal_text(f.inkBounds.height), length_prefixed(keys[0]), length_prefixed(keys[1]),
-         length_prefixed(keys[2]), length_prefixed(keys[3]), length_prefixed(keys[4]),
-         length_prefixed(f.dependencySignature.source), length_prefixed(f.source),
-         decimal_text(static_cast<std::int64_t>(f.commands.size()))});
+    std::string key;
+    key.reserve(128 + f.id.size() + f.source.size() + f.dependencySignature.source.size());
+    key_text k(key);
+    k.raw("fragment-v1").then_prefixed(f.id).then_number(f.generation).then_number(f.tag);
+    for (const rect& r : {f.layoutBounds, f.inkBounds}) {
+        k.then_number(r.x).then_number(r.y).then_number(r.width).then_number(r.height);
+    }
+    for (const std::string& dependency : f.dependencySignature.keys) k.then_prefixed(dependency);
+    k.then_prefixed(f.dependencySignature.source).then_prefixed(f.source);
+    k.then_number(static_cast<std::int64_t>(f.commands.size()));
+    return key;
+}
+
+void append_command_key(std::string& key, const retained_command& c) {
+    key_text k(key);
+    k.raw("command-v1").then_number(c.sequence);
+    for (const std::string* text : {&c.owner, &c.kind, &c.text1, &c.text2, &c.resourceId}) k.then_prefixed(*text);
+    k.then_number(c.resourceGeneration);
+    for (const std::string* text : {&c.paintId, &c.clipId, &c.transformId}) k.then_prefixed(*text);
+    for (const std::int32_t n : {c.int1, c.int2, c.int3, c.int4}) k.then_number(n);
+    for (const std::string* text : {&c.text3, &c.text4, &c.text5, &c.text6, &c.text7, &c.text8}) k.then_prefixed(*text);
+    for (const std::int32_t n : {c.value1, c.value2, c.value3, c.value4, c.value5, c.value6, c.value7, c.value8,
+                                 c.value9, c.value10, c.value11, c.value12, c.value13, c.value14, c.value15, c.value16,
+                                 c.value17, c.value18}) {
+        k.then_number(n);
+    }
+    k.raw("|").flag(c.flag).raw("|end|1|1|1");
 }
 
 std::string command_key(const retained_command& c) {
-    const std::string head = format_message(
-        "command-v1|{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}|{11}|{12}|{13}|{14}|{15}|{16}|{17}|{18}|{19}",
-        {decimal_text(c.sequence), length_prefixed(c.owner), length_prefixed(c.kind), length_prefixed(c.text1),
-         length_prefixed(c.text2), length_prefixed(c.resourceId), decimal_text(c.resourceGeneration),
-         length_prefixed(c.paintId), length_prefixed(c.clipId), length_prefixed(c.transformId), decimal_text(c.int1),
-         decimal_text(c.int2), decimal_text(c.int3), decimal_text(c.int4), length_prefixed(c.text3),
-         length_prefixed(c.text4), length_prefixed(c.text5), length_prefixed(c.text6), length_prefixed(c.text7),
-         length_prefixed(c.text8)});
-    const std::string one = decimal_text(1);
-    return format_message(
-        "{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}|{11}|{12}|{13}|{14}|{15}|{16}|{17}|{18}|{19}|{20}|{21}|{22}|{23}",
-        {head,
-         decimal_text(c.value1), decimal_text(c.value2), decimal_text(c.value3), decimal_text(c.value4),
-         decimal_text(c.value5), decimal_text(c.value6), decimal_text(c.value7), decimal_text(c.value8),
-         decimal_text(c.value9), decimal_text(c.value10), decimal_text(c.value11), decimal_text(c.value12),
-         decimal_text(c.value13), decimal_text(c.value14), decimal_text(c.value15), decimal_text(c.value16),
-         decimal_text(c.value17), decimal_text(c.value18), bool_text(c.flag), "end", one, one, one});
+    std::string key;
+    key.reserve(160 + c.owner.size() + c.kind.size() + c.text1.size() + c.text2.size() + c.resourceId.size() +
+                c.paintId.size() + c.clipId.size() + c.transformId.size() + c.text3.size() + c.text4.size() +
+                c.text5.size() + c.text6.size() + c.text7.size() + c.text8.size());
+    append_command_key(key, c);
+    return key;
 }
 
 }  // namespace nevrane

@@ -15,4 +15,7 @@ std::string fragment_key(const retained_fragment& fragment);
 // "command-v1|..." with every field of the command, ending in "|end|1|1|1".
 std::string command_key(const retained_command& command);
 
+// The same key appended to `key`, so that a caller comparing many keys can reuse one buffer.
+void append_command_key(std::string& key, const retained_command& command);
+
 }  // namespace nevrane

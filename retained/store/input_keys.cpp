@@ -8,15 +8,12 @@
 namespace nevrane {
 namespace {
 
-// Below this the key is simply built and compared.
-constexpr std::size_t long_payload = 4096;
-
 // The key of a record with a long payload is the key of the same record with an empty payload,
 // its "0:" length prefix replaced by the payload's own. Where that prefix sits is found by
 // building the key once more with a one-byte payload: the two keys first differ there.
 template <typename Record>
-bool long_payload_key_matches(const std::string& kept, Record bare, const std::string& payload,
-                              std::string (*key_of)(const Record&)) {
+bool spliced_key_matches(const std::string& kept, Record bare, const std::string& payload,
+                         std::string (*key_of)(const Record&)) {
     bare.payload.clear();
     const std::string empty = key_of(bare);
     bare.payload = "x";
@@ -38,18 +35,16 @@ bool long_payload_key_matches(const std::string& kept, Record bare, const std::s
 
 }  // namespace
 
-bool canonical_key_matches(const std::string& kept, const image_resource& i) {
-    if (i.payload.size() < long_payload) return kept == image_key(i);
+bool long_payload_key_matches(const std::string& kept, const image_resource& i) {
     const image_resource bare{i.id,         i.kind,      i.generation, i.width,    i.height,
                               i.sizeBytes,  i.format,    i.colorSpace, i.alphaMode, i.state,
                               i.resident,   i.contentIdentity, {},     i.source};
-    return long_payload_key_matches(kept, bare, i.payload, &image_key);
+    return spliced_key_matches(kept, bare, i.payload, &image_key);
 }
 
-bool canonical_key_matches(const std::string& kept, const glyph_alpha_resource& g) {
-    if (g.payload.size() < long_payload) return kept == glyph_key(g);
+bool long_payload_key_matches(const std::string& kept, const glyph_alpha_resource& g) {
     const glyph_alpha_resource bare{g.id, g.width, g.height, g.stride, g.sizeBytes, g.format, {}, g.source};
-    return long_payload_key_matches(kept, bare, g.payload, &glyph_key);
+    return spliced_key_matches(kept, bare, g.payload, &glyph_key);
 }
 
 }  // namespace nevrane

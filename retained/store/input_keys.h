@@ -10,6 +10,17 @@
 
 namespace nevrane {
 
+inline void append_canonical_key(std::string& out, const paint_resource& paint) { append_paint_key(out, paint); }
+inline void append_canonical_key(std::string& out, const image_resource& image) { append_image_key(out, image); }
+inline void append_canonical_key(std::string& out, const glyph_alpha_resource& glyph) { append_glyph_key(out, glyph); }
+inline void append_canonical_key(std::string& out, const clip_resource& clip) { append_clip_key(out, clip); }
+inline void append_canonical_key(std::string& out, const transform_resource& transform) {
+    append_transform_key(out, transform);
+}
+inline void append_canonical_key(std::string& out, const retained_command& command) {
+    append_command_key(out, command);
+}
+
 inline std::string canonical_key(const paint_resource& paint) { return paint_key(paint); }
 inline std::string canonical_key(const image_resource& image) { return image_key(image); }
 inline std::string canonical_key(const glyph_alpha_resource& glyph) { return glyph_key(glyph); }
@@ -25,22 +36,30 @@ std::vector<std::string> canonical_keys(const std::vector<Record>& records) {
     return keys;
 }
 
-// True when `kept` equals the record's canonical key. Records with a long payload are compared
-// piece by piece, so the payload is read once and never copied into a key.
-bool canonical_key_matches(const std::string& kept, const image_resource& image);
-bool canonical_key_matches(const std::string& kept, const glyph_alpha_resource& glyph);
+// True when `kept` equals the record's canonical key, compared piece by piece so that a long
+// payload is read once and never copied into a key.
+bool long_payload_key_matches(const std::string& kept, const image_resource& image);
+bool long_payload_key_matches(const std::string& kept, const glyph_alpha_resource& glyph);
 
-template <typename Record>
-bool canonical_key_matches(const std::string& kept, const Record& record) {
-    return kept == canonical_key(record);
-}
+// Below this a payload's key is simply built and compared.
+constexpr std::size_t long_payload = 4096;
 
-// True when every record has the kept key at its own position and the counts agree.
+// True when every record has the kept key at its own position and the counts agree. One buffer
+// serves every key that is built.
 template <typename Record>
 bool canonical_keys_match(const std::vector<std::string>& kept, const std::vector<Record>& records) {
     if (kept.size() != records.size()) return false;
+    std::string key;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!canonical_key_matches(kept[i], records[i])) return false;
+        if constexpr (requires { records[i].payload; }) {
+            if (records[i].payload.size() >= long_payload) {
+                if (!long_payload_key_matches(kept[i], records[i])) return false;
+                continue;
+            }
+        }
+        key.clear();
+        append_canonical_key(key, records[i]);
+        if (key != kept[i]) return false;
     }
     return true;
 }
