@@ -3,6 +3,7 @@
 #include "canvas/canvas.h"
 #include "canvas/tests/private_x_server.h"
 #include "canvas/tests/x11_test_support.h"
+#include "runtime/runtime_error.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -44,8 +45,10 @@ protected:
         ASSERT_NE(observer, nullptr);
         scope = std::make_unique<display_scope>(server->display_name());
         OpenWindow("chrome", 0);
-        ASSERT_TRUE(PumpUntil([&] { return Current().focused && AnyWindowForeground(); }))
-            << "the window did not take the focus when it was mapped";
+        const auto in_front = [] { return Current().focused && AnyWindowForeground(); };
+        // A window manager that is still finishing its start may hand the focus elsewhere once.
+        if (WithWindowManager() && !PumpUntil(in_front, 3)) RequestActivation();
+        ASSERT_TRUE(PumpUntil(in_front)) << "the window did not take the focus when it was mapped" << FocusReport();
         RunFrames(2);
     }
     void TearDown() override {
@@ -55,6 +58,28 @@ protected:
     }
 
     Window XWindow() { return static_cast<Window>(Current().window); }
+    // Who holds the focus, for a failure message.
+    std::string FocusReport() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(observer, &focus, &revert);
+        return " (focus on window " + std::to_string(focus) + ", ours " + std::to_string(XWindow()) +
+               ", focused flag " + std::to_string(Current().focused) + ", foreground " +
+               std::to_string(AnyWindowForeground()) + ")";
+    }
+    // Asks the window manager to activate the window, as a click on it would.
+    void RequestActivation() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = XWindow();
+        event.xclient.message_type = XInternAtom(observer, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // from a pager, on the user's behalf
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(observer, DefaultRootWindow(observer), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XSync(observer, False);
+    }
 
     void Xdotool(std::vector<std::string> arguments) {
         std::vector<const char*> argv{"xdotool"};
@@ -217,6 +242,33 @@ TEST_P(X11ChromeInputTest, AClickReleasedOnTheCloseZoneClosesTheWindow) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(observer, XWindow(), &attributes);
     EXPECT_NE(attributes.map_state, IsViewable) << "closing hides the window";
+}
+
+TEST_P(X11ChromeInputTest, MaximiseButtonAndCaptionDoubleClickToggleTheMaximisedState) {
+    const auto maximized = [] { return Platform().window_maximized(Current().window); };
+    const auto filled = [&] { return ClientSize().first > 1000 && Current().client_width == ClientSize().first; };
+    PointerTo(930, 20);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(PumpUntil([&] { return maximized() && filled(); })) << "the maximise button did not maximise";
+    // The button sits at the right end of the larger window now.
+    PointerTo(Current().client_width - 70, 20);
+    Xdotool({"click", "1"});
+    ASSERT_TRUE(PumpUntil([&] { return !maximized() && ClientSize() == std::pair{1000, 700}; }))
+        << "the maximise button did not restore";
+
+    PointerTo(400, 30);
+    Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(PumpUntil([&] { return maximized() && filled(); })) << "a double-click on the caption did not maximise";
+    EXPECT_TRUE(Current().open);
+}
+
+TEST_P(X11ChromeInputTest, AWindowDestroyedByAnotherClientIsNoLongerOpen) {
+    XDestroyWindow(observer, XWindow());
+    XSync(observer, False);
+    EXPECT_TRUE(PumpUntil([] { return !CurrentWindowStillOpen(); }));
+    EXPECT_FALSE(Current().open);
+    EXPECT_FALSE(AnyWindowForeground());
+    EXPECT_THROW(BeginFrame(0, 0, 0), kelm_runtime_exception);
 }
 
 TEST_P(X11ChromeInputTest, TextPixelsSitBetweenTheTopAndTheBaselineOfEachSize) {
