@@ -77,7 +77,13 @@ bool win32_platform::set_window_rect(native_window window, const screen_rect& re
 
 void win32_platform::accept_dropped_files(native_window window) { DragAcceptFiles(AsHwnd(window), TRUE); }
 
-void win32_platform::register_touch_window(native_window window) { RegisterTouchWindow(AsHwnd(window), 0); }
+void win32_platform::register_touch_window(native_window window) {
+    // By name: touch windows came after the oldest system the program declares.
+    using register_touch_window_fn = BOOL(WINAPI*)(HWND, ULONG);
+    static const auto register_touch =
+        LoadByName<register_touch_window_fn>(GetModuleHandleW(L"user32.dll"), "RegisterTouchWindow");
+    if (register_touch != nullptr) register_touch(AsHwnd(window), 0);
+}
 
 void win32_platform::register_session_notifications(native_window window) {
     WTSRegisterSessionNotification(AsHwnd(window), NOTIFY_FOR_THIS_SESSION);

@@ -64,6 +64,23 @@ TEST_F(Win32WindowTest, ScaleFollowsTheWindowDpi) {
     EXPECT_EQ(window.scale_percent, static_cast<std::int32_t>((dpi * 100 + 48) / 96));
 }
 
+TEST_F(Win32WindowTest, ProcessIsPerMonitorDpiAwareVersionTwo) {
+    OpenTestWindow();
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    using awareness_fn = HANDLE(WINAPI*)();
+    using equal_fn = BOOL(WINAPI*)(HANDLE, HANDLE);
+    const auto awareness = reinterpret_cast<awareness_fn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto equal =
+        reinterpret_cast<equal_fn>(reinterpret_cast<void*>(GetProcAddress(user32, "AreDpiAwarenessContextsEqual")));
+    const HANDLE per_monitor_v2 = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-4));
+    // A system that does not know the second version does not even find it equal to itself.
+    if (awareness == nullptr || equal == nullptr || !equal(per_monitor_v2, per_monitor_v2)) {
+        GTEST_SKIP() << "no per-monitor DPI awareness version 2 on this system";
+    }
+    EXPECT_TRUE(equal(awareness(), per_monitor_v2));
+}
+
 TEST_F(Win32WindowTest, NegotiatesAVerifiedSrgbFormatWithDepthAndStencil) {
     canvas_window& window = OpenTestWindow();
     // Every system these tests run on offers one; a missing one would silently lose sRGB.
