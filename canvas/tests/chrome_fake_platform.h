@@ -1,9 +1,14 @@
 #pragma once
 // The platform double with what the custom chrome reads and does: the window rectangle, the
 // maximised state, cursor shapes and a mouse capture that tells the procedure when it ends, as
-// the real systems do. Its default processing answers a value no handler uses.
+// the real systems do; its default processing answers a value no handler uses. And a fixture
+// with one window on it.
+#include "canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
+#include "canvas/window_procedure.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -66,6 +71,29 @@ public:
 private:
     chrome_fake_platform* platform_;
     std::unique_ptr<canvas_platform> previous_;
+};
+
+// One open window on the double, whose client area's top-left corner sits at (108, 131) on the
+// screen, and messages sent straight to its procedure.
+class ChromeWindowTest : public ::testing::Test {
+protected:
+    chrome_platform_scope scope;
+    chrome_fake_platform& platform = scope.platform();
+    canvas_window* window = nullptr;
+    native_window handle = native_window::none;
+
+    void SetUp() override {
+        OpenWindow("t", 0);
+        window = CurrentWindow();
+        ASSERT_NE(window, nullptr);
+        handle = window->window;
+        platform.client_origin = {108, 131};
+        platform.log.clear();
+        platform.cursors.clear();
+    }
+    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
+        return WindowProcedure(handle, id, wparam, lparam);
+    }
 };
 
 }  // namespace nevrane

@@ -1,12 +1,8 @@
 // The custom chrome: zones of the client area, cursors, resizing by the border, the caption band
 // and the caption buttons, driven through the window procedure.
-#include "canvas/canvas.h"
 #include "canvas/hit_zone.h"
 #include "canvas/resize_drag.h"
 #include "canvas/tests/chrome_fake_platform.h"
-#include "canvas/window_procedure.h"
-
-#include <gtest/gtest.h>
 
 namespace nevrane {
 namespace {
@@ -72,26 +68,8 @@ TEST(ResizeDragRect, EdgesFollowTheCursorAndStopAtTheMinimumSize) {
     EXPECT_EQ(far.right, 2147483647);
 }
 
-class WindowChromeTest : public ::testing::Test {
+class WindowChromeTest : public ChromeWindowTest {
 protected:
-    chrome_platform_scope scope;
-    chrome_fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-    native_window handle = native_window::none;
-
-    void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        handle = window->window;
-        // The client area's top-left corner sits at (108, 131) on the screen.
-        platform.client_origin = {108, 131};
-        platform.log.clear();
-        platform.cursors.clear();
-    }
-    message_result Send(message_id id, message_wparam wparam, message_lparam lparam) {
-        return WindowProcedure(handle, id, wparam, lparam);
-    }
     message_result Down(int x, int y) { return Send(message::left_button_down, mouse_flag_left, pack_halves(x, y)); }
     message_result Up(int x, int y) { return Send(message::left_button_up, 0, pack_halves(x, y)); }
     message_result MoveCursorTo(int screen_x, int screen_y) {

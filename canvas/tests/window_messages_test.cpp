@@ -1,34 +1,14 @@
 // Messages the X11 backend never produces (session, power, touch, pointer, drop, clipboard,
 // input-method and Unicode character messages) and the pointer and text records the procedure
 // keeps, through the platform double.
-#include "canvas/canvas.h"
 #include "canvas/tests/chrome_fake_platform.h"
 #include "canvas/typed_text.h"
-#include "canvas/window_procedure.h"
-
-#include <gtest/gtest.h>
 
 namespace nevrane {
 namespace {
 
-class WindowMessagesTest : public ::testing::Test {
+class WindowMessagesTest : public ChromeWindowTest {
 protected:
-    chrome_platform_scope scope;
-    chrome_fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-    native_window handle = native_window::none;
-
-    void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        handle = window->window;
-        platform.client_origin = {40, 60};
-        platform.log.clear();
-    }
-    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
-        return WindowProcedure(handle, id, wparam, lparam);
-    }
     int Defaults() const { return platform.count("default "); }
 };
 

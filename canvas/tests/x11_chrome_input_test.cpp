@@ -140,6 +140,8 @@ TEST_P(X11ChromeInputTest, KeyPressesAreSeenOncePerPress) {
     EXPECT_TRUE(KeyPressed("r"));
     EXPECT_TRUE(KeyPressed("R"));
     EXPECT_FALSE(KeyPressed("R"));
+    // Each press also typed its character.
+    EXPECT_EQ(Current().text.typed, "rrr");
 }
 
 TEST_P(X11ChromeInputTest, AHeldKeyCountsOnePress) {
