@@ -36,8 +36,10 @@ TEST_F(FrameLoop, OneFrameTrainsSamplesDrawsAndWaitsInOrder) {
     std::vector<std::string> steps;
     for (const auto& call : fake::canvas().calls) {
         if (call.name.rfind("Draw", 0) == 0 || call.name == "MouseX" || call.name == "MouseY") continue;
-        steps.push_back(call.name + (call.text.empty() ? "" : " " + call.text) +
-                        (call.name == "SleepCancellable" ? " " + std::to_string(call.numbers[0]) : ""));
+        std::string step = call.name;
+        if (!call.text.empty()) step.append(" ").append(call.text);
+        if (call.name == "SleepCancellable") step.append(" ").append(std::to_string(call.numbers[0]));
+        steps.push_back(step);
     }
     EXPECT_THAT(steps, ElementsAre("PumpMessages", "CurrentWindowStillOpen", "MouseDown LEFT", "KeyPressed SPACE",
                                    "KeyPressed R", "BeginFrame", "EndFrame", "KeyPressed ESCAPE",
