@@ -51,10 +51,10 @@ void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam 
     RecordPointerEvent(window, kind, 1, pointer_type_mouse, wparam, lparam, pressure_unset, false);
 }
 
-message_result HandleTouch(canvas_window&, message_wparam, message_lparam) { return 0; }
+bool HandleTouch(canvas_window&, message_wparam, message_lparam) { return false; }
 
-message_result HandlePointerMessage(canvas_window&, message_id, message_wparam, message_lparam) { return 0; }
+bool HandlePointerMessage(canvas_window&, message_id, message_wparam, message_lparam) { return false; }
 
-message_result HandleDroppedFiles(canvas_window&, message_wparam) { return 0; }
+bool HandleDroppedFiles(canvas_window&, message_wparam) { return false; }
 
 }  // namespace nevrane

@@ -22,11 +22,11 @@ void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t 
 void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam wparam, message_lparam lparam);
 
 // Hooks for input whose data only a system's own handles hold (touch lists, pointer and pen
-// information, dropped-file lists). No backend hands such handles to the runtime yet: each does
-// nothing and answers its message's normal result.
-message_result HandleTouch(canvas_window& window, message_wparam wparam, message_lparam lparam);
-message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam,
-                                    message_lparam lparam);
-message_result HandleDroppedFiles(canvas_window& window, message_wparam drop);
+// information, dropped-file lists). No backend hands such data to the runtime yet: each records
+// nothing and answers false, so the message goes on to the default processing, which releases
+// the system's handle (a touch list left unclosed would leak).
+bool HandleTouch(canvas_window& window, message_wparam wparam, message_lparam lparam);
+bool HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam, message_lparam lparam);
+bool HandleDroppedFiles(canvas_window& window, message_wparam drop);
 
 }  // namespace nevrane

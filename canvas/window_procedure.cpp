@@ -239,13 +239,13 @@ outcome HandleWindowMessage(canvas_window& window, native_window handle, message
             RecordMouseEvent(window, event_capture_lost, wparam, lparam);
             return answer(0);
         case message::dropped_files:
-            return answer(HandleDroppedFiles(window, wparam));
+            return HandleDroppedFiles(window, wparam) ? answer(0) : pass_on();
         case message::touch:
-            return answer(HandleTouch(window, wparam, lparam));
+            return HandleTouch(window, wparam, lparam) ? answer(0) : pass_on();
         case message::pointer_update:
         case message::pointer_down:
         case message::pointer_up:
-            return answer(HandlePointerMessage(window, id, wparam, lparam));
+            return HandlePointerMessage(window, id, wparam, lparam) ? answer(0) : pass_on();
         case message::render_format:
         case message::render_all_formats:
         case message::destroy_clipboard:
@@ -290,11 +290,6 @@ outcome HandleAnyWindowMessage(canvas_window* window, message_id id, message_wpa
         case message::input_method_character:
         case message::start_composition:
         case message::end_composition:
-        case message::dropped_files:
-        case message::touch:
-        case message::pointer_update:
-        case message::pointer_down:
-        case message::pointer_up:
         case message::render_format:
         case message::render_all_formats:
         case message::destroy_clipboard:

@@ -17,9 +17,8 @@ TEST_F(WindowMessagesTest, MessagesWithFixedResultsNeverReachTheDefaultProcessin
         {message::query_end_session, 1}, {message::end_session, 0},       {message::activate_application, 0},
         {message::power_broadcast, 1},   {message::session_change, 0},    {message::erase_background, 1},
         {message::render_format, 0},     {message::render_all_formats, 0}, {message::destroy_clipboard, 0},
-        {message::dropped_files, 0},     {message::touch, 0},             {message::pointer_update, 0},
-        {message::pointer_down, 0},      {message::pointer_up, 0},        {message::start_composition, 0},
-        {message::end_composition, 0},   {message::mouse_wheel, 0},       {message::capture_changed, 0},
+        {message::start_composition, 0}, {message::end_composition, 0},   {message::mouse_wheel, 0},
+        {message::capture_changed, 0},
     };
     for (const auto& [id, result] : cases) {
         EXPECT_EQ(Send(id, 1, 1), result) << "message " << id;
@@ -31,11 +30,15 @@ TEST_F(WindowMessagesTest, MessagesWithFixedResultsNeverReachTheDefaultProcessin
 }
 
 TEST_F(WindowMessagesTest, MessagesLeftToTheDefaultProcessing) {
+    // Touch, pointer and drop data is not read yet: the default processing releases its handles.
     for (const message_id id : {message::get_object, message::raw_input, message::composition, message::paint,
                                 message::right_button_down, message::right_button_up, message::middle_button_down,
-                                message::cancel_mode}) {
+                                message::cancel_mode, message::touch, message::pointer_update, message::pointer_down,
+                                message::pointer_up, message::dropped_files}) {
         EXPECT_EQ(Send(id), chrome_fake_platform::kDefaultResult) << "message " << id;
     }
+    EXPECT_EQ(window->touch_count, 0u);
+    EXPECT_TRUE(window->dropped_file.empty());
 }
 
 TEST_F(WindowMessagesTest, UnicodeCharacterProbeAnswersOneAndAppendsNothing) {
