@@ -23,15 +23,6 @@ bool settle_known_identity(Result& result, const Record& known, const Record& re
     return false;
 }
 
-// The first record admitted earlier in the operation that has the same identity, or null.
-template <typename Record, typename SameIdentity>
-const Record* first_admitted_with_identity(const std::vector<Record>& admitted, SameIdentity&& same_identity) {
-    for (const Record& earlier : admitted) {
-        if (same_identity(earlier)) return &earlier;
-    }
-    return nullptr;
-}
-
 // Counts the validation of a new identity, then stages N or reports the validation message.
 template <typename Result, typename Record>
 bool stage_if_valid(Result& result, std::vector<Record>& admitted, const Record& record, std::string message) {

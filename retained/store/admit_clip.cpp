@@ -9,8 +9,11 @@ bool retained_resource_store::admit_clip(operation_result& result, commit_contex
     auto collision = [&] { return format_message("retained clip identity collision for {0}", {clip.id}); };
     const std::int32_t entry = find_clip(result, context, clip.id);
     if (entry >= 0) return settle_known_identity(result, clip_at_entry(context, entry), clip, false, collision);
-    const auto* earlier = first_admitted_with_identity(result.clips, [&](const auto& c) { return c.id == clip.id; });
-    if (earlier) return settle_known_identity(result, *earlier, clip, false, collision);
+    const std::int32_t earlier = result.admitted.clip(result.clips, clip.id);
+    if (earlier >= 0) {
+        const auto& known = result.clips[static_cast<std::size_t>(earlier)];
+        return settle_known_identity(result, known, clip, false, collision);
+    }
     return stage_if_valid(result, result.clips, clip, validate_clip(clip));
 }
 

@@ -11,8 +11,11 @@ bool retained_resource_store::admit_glyph_alpha(operation_result& result, commit
     auto collision = [&] { return format_message("retained glyph identity collision for {0}", {glyph.id}); };
     const std::int32_t entry = find_glyph_alpha(result, context, glyph.id);
     if (entry >= 0) return settle_known_identity(result, glyph_alpha_at_entry(context, entry), glyph, true, collision);
-    const auto* earlier = first_admitted_with_identity(result.glyphs, [&](const auto& g) { return g.id == glyph.id; });
-    if (earlier) return settle_known_identity(result, *earlier, glyph, true, collision);
+    const std::int32_t earlier = result.admitted.glyph(result.glyphs, glyph.id);
+    if (earlier >= 0) {
+        const auto& known = result.glyphs[static_cast<std::size_t>(earlier)];
+        return settle_known_identity(result, known, glyph, true, collision);
+    }
     return stage_if_valid(result, result.glyphs, glyph, validate_glyph_alpha(glyph));
 }
 

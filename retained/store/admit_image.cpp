@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "retained/resources/admission_skeleton.h"
 #include "retained/resources/resource_validation.h"
 #include "retained/store/retained_resource_store.h"
@@ -16,14 +18,14 @@ bool retained_resource_store::admit_image(operation_result& result, commit_conte
     };
     const std::int32_t entry = find_image_generation(result, context, image.id, image.generation);
     if (entry >= 0) return settle_known_identity(result, image_at_entry(context, entry), image, true, collision);
-    const auto* earlier = first_admitted_with_identity(
-        result.images, [&](const auto& i) { return i.id == image.id && i.generation == image.generation; });
-    if (earlier) return settle_known_identity(result, *earlier, image, true, collision);
-
-    std::int32_t newest = find_image_latest_generation(result, context, image.id);
-    for (const image_resource& admitted : result.images) {
-        if (admitted.id == image.id && admitted.generation > newest) newest = admitted.generation;
+    const std::int32_t earlier = result.admitted.image(result.images, image.id, image.generation);
+    if (earlier >= 0) {
+        const auto& known = result.images[static_cast<std::size_t>(earlier)];
+        return settle_known_identity(result, known, image, true, collision);
     }
+
+    const std::int32_t newest = std::max(find_image_latest_generation(result, context, image.id),
+                                         result.admitted.newest_image_generation(result.images, image.id));
     if (newest > 0 && image.generation < newest) {
         result.code = format_message("retained image {0} generation regressed from {1} to {2}",
                                      {image.id, decimal_text(newest), decimal_text(image.generation)});

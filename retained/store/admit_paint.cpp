@@ -10,8 +10,11 @@ bool retained_resource_store::admit_paint(operation_result& result, commit_conte
     auto collision = [&] { return format_message("retained paint identity collision for {0}", {paint.id}); };
     const std::int32_t entry = find_paint(result, context, paint.id);
     if (entry >= 0) return settle_known_identity(result, paint_at_entry(context, entry), paint, false, collision);
-    const auto* earlier = first_admitted_with_identity(result.paints, [&](const auto& p) { return p.id == paint.id; });
-    if (earlier) return settle_known_identity(result, *earlier, paint, false, collision);
+    const std::int32_t earlier = result.admitted.paint(result.paints, paint.id);
+    if (earlier >= 0) {
+        const auto& known = result.paints[static_cast<std::size_t>(earlier)];
+        return settle_known_identity(result, known, paint, false, collision);
+    }
     return stage_if_valid(result, result.paints, paint, validate_paint(paint));
 }
 

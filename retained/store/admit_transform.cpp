@@ -12,9 +12,11 @@ bool retained_resource_store::admit_transform(operation_result& result, commit_c
     if (entry >= 0) {
         return settle_known_identity(result, transform_at_entry(context, entry), transform, false, collision);
     }
-    const auto* earlier =
-        first_admitted_with_identity(result.transforms, [&](const auto& t) { return t.id == transform.id; });
-    if (earlier) return settle_known_identity(result, *earlier, transform, false, collision);
+    const std::int32_t earlier = result.admitted.transform(result.transforms, transform.id);
+    if (earlier >= 0) {
+        const auto& known = result.transforms[static_cast<std::size_t>(earlier)];
+        return settle_known_identity(result, known, transform, false, collision);
+    }
     return stage_if_valid(result, result.transforms, transform, validate_transform(transform));
 }
 

@@ -12,7 +12,7 @@ namespace {
 // its "0:" length prefix replaced by the payload's own. Where that prefix sits is found by
 // building the key once more with a one-byte payload: the two keys first differ there.
 template <typename Record>
-bool spliced_key_matches(const std::string& kept, Record bare, const std::string& payload,
+bool spliced_key_matches(std::string_view kept, Record bare, const std::string& payload,
                          std::string (*key_of)(const Record&)) {
     bare.payload.clear();
     const std::string empty = key_of(bare);
@@ -35,14 +35,14 @@ bool spliced_key_matches(const std::string& kept, Record bare, const std::string
 
 }  // namespace
 
-bool long_payload_key_matches(const std::string& kept, const image_resource& i) {
+bool long_payload_key_matches(std::string_view kept, const image_resource& i) {
     const image_resource bare{i.id,         i.kind,      i.generation, i.width,    i.height,
                               i.sizeBytes,  i.format,    i.colorSpace, i.alphaMode, i.state,
                               i.resident,   i.contentIdentity, {},     i.source};
     return spliced_key_matches(kept, bare, i.payload, &image_key);
 }
 
-bool long_payload_key_matches(const std::string& kept, const glyph_alpha_resource& g) {
+bool long_payload_key_matches(std::string_view kept, const glyph_alpha_resource& g) {
     const glyph_alpha_resource bare{g.id, g.width, g.height, g.stride, g.sizeBytes, g.format, {}, g.source};
     return spliced_key_matches(kept, bare, g.payload, &glyph_key);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Canonical keys of a request's records, kept by prepared work in place of the records, and the
-// comparison of a kept key with the key a record has now.
+// comparison of kept keys with the keys the records have now.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "retained/resources/resource_keys.h"
 #include "retained/store/fragment_rules.h"
+#include "retained/store/key_list.h"
 #include "retained/store/resource_delta.h"
 
 namespace nevrane {
@@ -21,25 +23,27 @@ inline void append_canonical_key(std::string& out, const retained_command& comma
     append_command_key(out, command);
 }
 
-inline std::string canonical_key(const paint_resource& paint) { return paint_key(paint); }
-inline std::string canonical_key(const image_resource& image) { return image_key(image); }
-inline std::string canonical_key(const glyph_alpha_resource& glyph) { return glyph_key(glyph); }
-inline std::string canonical_key(const clip_resource& clip) { return clip_key(clip); }
-inline std::string canonical_key(const transform_resource& transform) { return transform_key(transform); }
-inline std::string canonical_key(const retained_command& command) { return command_key(command); }
+template <typename Record>
+std::string canonical_key(const Record& record) {
+    std::string key;
+    append_canonical_key(key, record);
+    return key;
+}
 
 template <typename Record>
-std::vector<std::string> canonical_keys(const std::vector<Record>& records) {
-    std::vector<std::string> keys;
-    keys.reserve(records.size());
-    for (const Record& record : records) keys.push_back(canonical_key(record));
+key_list canonical_keys(const std::vector<Record>& records) {
+    key_list keys;
+    keys.reserve(records.size(), records.size() * 96);
+    for (const Record& record : records) {
+        keys.push_written([&record](std::string& out) { append_canonical_key(out, record); });
+    }
     return keys;
 }
 
 // True when `kept` equals the record's canonical key, compared piece by piece so that a long
 // payload is read once and never copied into a key.
-bool long_payload_key_matches(const std::string& kept, const image_resource& image);
-bool long_payload_key_matches(const std::string& kept, const glyph_alpha_resource& glyph);
+bool long_payload_key_matches(std::string_view kept, const image_resource& image);
+bool long_payload_key_matches(std::string_view kept, const glyph_alpha_resource& glyph);
 
 // Below this a payload's key is simply built and compared.
 constexpr std::size_t long_payload = 4096;
@@ -47,7 +51,7 @@ constexpr std::size_t long_payload = 4096;
 // True when every record has the kept key at its own position and the counts agree. One buffer
 // serves every key that is built.
 template <typename Record>
-bool canonical_keys_match(const std::vector<std::string>& kept, const std::vector<Record>& records) {
+bool canonical_keys_match(const key_list& kept, const std::vector<Record>& records) {
     if (kept.size() != records.size()) return false;
     std::string key;
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "retained/resources/resource_records.h"
+#include "retained/store/admitted_lookup.h"
 #include "retained/store/retained_fragment.h"
 
 namespace nevrane {
@@ -34,6 +35,8 @@ struct operation_result {
     std::vector<clip_resource> clips;
     std::vector<transform_resource> transforms;
     owner_binding binding;
+    // Finds records in the five lists above; no part of the answer.
+    admitted_lookup admitted;
 };
 
 struct operation_outcome {

@@ -11,14 +11,17 @@ namespace {
 // Keys of the records a result admitted. They are copies of delta records in delta order, so
 // each one takes the key already computed for its delta record instead of building it again.
 template <typename Record>
-std::vector<std::string> admitted_keys(const std::vector<Record>& admitted, const std::vector<Record>& offered,
-                                       const std::vector<std::string>& offered_keys) {
-    std::vector<std::string> keys;
-    keys.reserve(admitted.size());
+key_list admitted_keys(const std::vector<Record>& admitted, const std::vector<Record>& offered,
+                       const key_list& offered_keys) {
+    key_list keys;
     std::size_t i = 0;
     for (const Record& record : admitted) {
         while (i < offered.size() && !(offered[i] == record)) ++i;
-        keys.push_back(i < offered.size() ? offered_keys[i++] : canonical_key(record));
+        if (i < offered.size()) {
+            keys.push_back(offered_keys[i++]);
+        } else {
+            keys.push_written([&record](std::string& out) { append_canonical_key(out, record); });
+        }
     }
     return keys;
 }
@@ -26,8 +29,8 @@ std::vector<std::string> admitted_keys(const std::vector<Record>& admitted, cons
 // Appends the delta's records whose keys follow the admitted keys in order. The delta's keys are
 // the kept ones: the caller has shown with inputs_match that the delta still has them.
 template <typename Record>
-void take_admitted(std::vector<Record>& into, const std::vector<Record>& offered,
-                   const std::vector<std::string>& offered_keys, const std::vector<std::string>& admitted) {
+void take_admitted(std::vector<Record>& into, const std::vector<Record>& offered, const key_list& offered_keys,
+                   const key_list& admitted) {
     std::size_t j = 0;
     for (std::size_t i = 0; i < offered.size() && j < admitted.size(); ++i) {
         const bool same = i < offered_keys.size() ? offered_keys[i] == admitted[j]

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "retained/store/key_list.h"
 #include "retained/store/operation_result.h"
 #include "retained/store/resource_delta.h"
 #include "retained/store/retained_fragment.h"
@@ -54,10 +55,9 @@ private:
     std::int32_t first_sequence_;
     std::int32_t last_sequence_;
     std::string fragment_key_text_;
-    std::vector<std::string> command_keys_;
-    std::vector<std::string> delta_paint_keys_, delta_image_keys_, delta_glyph_keys_, delta_clip_keys_,
-        delta_transform_keys_;
-    std::vector<std::string> admitted_paint_keys_, admitted_image_keys_, admitted_glyph_keys_, admitted_clip_keys_,
+    key_list command_keys_;
+    key_list delta_paint_keys_, delta_image_keys_, delta_glyph_keys_, delta_clip_keys_, delta_transform_keys_;
+    key_list admitted_paint_keys_, admitted_image_keys_, admitted_glyph_keys_, admitted_clip_keys_,
         admitted_transform_keys_;
     std::vector<std::int32_t> paint_refs_, image_refs_, glyph_refs_, clip_refs_, transform_refs_;
 };

@@ -1,5 +1,6 @@
 // Candidate batches: many owner updates checked in one shared context, where each item sees the
 // resources earlier items staged, and applied together with one revision step.
+#include "retained/resources/key_text.h"
 #include "retained/resources/range_checks.h"
 #include "retained/resources/resource_keys.h"
 #include "retained/store/retained_resource_store.h"
@@ -25,6 +26,10 @@ std::int32_t batch_bucket_count(std::int64_t items, std::int64_t commands, std::
 
 // Empty when no owner id and no command sequence occurs twice in the batch.
 std::string find_duplicates(const std::vector<retained_fragment>& fragments, commit_context& context) {
+    // Every command's key differs only in its closing number: one buffer serves them all.
+    std::string sequence_key_head = resource_lookup_key("command-sequence", "", 0);
+    sequence_key_head.pop_back();
+    std::string key;
     for (std::size_t j = 0; j < fragments.size(); ++j) {
         const retained_fragment& f = fragments[j];
         const auto item = static_cast<std::int32_t>(j);
@@ -33,7 +38,8 @@ std::string find_duplicates(const std::vector<retained_fragment>& fragments, com
         }
         context.owner_index.insert_or_assign(f.id, item);
         for (const retained_command& c : f.commands) {
-            const std::string key = resource_lookup_key("command-sequence", "", c.sequence);
+            key.clear();
+            key_text(key).raw(sequence_key_head).number(c.sequence);
             if (context.sequence_index.find(key) >= 0) {
                 return format_message("retained resource candidate batch duplicates command sequence {0}",
                                       {decimal_text(c.sequence)});
@@ -42,6 +48,23 @@ std::string find_duplicates(const std::vector<retained_fragment>& fragments, com
         }
     }
     return {};
+}
+
+// Room for every record the items could stage, so that staging never moves what is staged.
+void reserve_staging(commit_context& context, const std::vector<resource_delta>& deltas) {
+    std::size_t paints = 0, images = 0, glyphs = 0, clips = 0, transforms = 0;
+    for (const resource_delta& d : deltas) {
+        paints += d.paints.size();
+        images += d.images.size();
+        glyphs += d.glyphs.size();
+        clips += d.clips.size();
+        transforms += d.transforms.size();
+    }
+    context.paints.reserve(paints);
+    context.images.reserve(images);
+    context.glyphs.reserve(glyphs);
+    context.clips.reserve(clips);
+    context.transforms.reserve(transforms);
 }
 
 }  // namespace
@@ -88,6 +111,7 @@ std::shared_ptr<prepared_candidate_batch> retained_resource_store::prepare_candi
     if (!duplicate.empty()) return made(false, std::move(duplicate), &context);
 
     items.reserve(n);
+    reserve_staging(context, deltas);
     for (std::size_t k = 0; k < n; ++k) {
         const operation_result result = preflight_in_context(fragments[k], deltas[k], expected_revision, false, context);
         if (!result.accepted) {

@@ -11,15 +11,6 @@ const Record& staged_at(const std::vector<Record>& staged, std::int32_t entry, s
     return staged[static_cast<std::size_t>(entry - rows)];
 }
 
-// Position of the first record the result itself admitted with a matching identity, or -1.
-template <typename Record, typename SameIdentity>
-std::int32_t admitted_position(const std::vector<Record>& admitted, SameIdentity&& same_identity) {
-    for (std::size_t p = 0; p < admitted.size(); ++p) {
-        if (same_identity(admitted[p])) return static_cast<std::int32_t>(p);
-    }
-    return -1;
-}
-
 // Entry index of the result's own admission: after the store's rows and the context's staging.
 std::int32_t after_rows_and_staging(std::int32_t rows, std::size_t staged, std::int32_t position) {
     return position < 0 ? -1 : rows + static_cast<std::int32_t>(staged) + position;
@@ -131,17 +122,15 @@ std::int32_t retained_resource_store::resolve_paint(operation_result& result, co
                                                     const std::string& id) {
     const std::int32_t known = find_paint(result, context, id);
     if (known >= 0) return known;
-    return after_rows_and_staging(paint_count(), context.paints.size(),
-                                  admitted_position(result.paints, [&](const auto& p) { return p.id == id; }));
+    return after_rows_and_staging(paint_count(), context.paints.size(), result.admitted.paint(result.paints, id));
 }
 
 std::int32_t retained_resource_store::resolve_image(operation_result& result, commit_context& context,
                                                     const std::string& id, std::int32_t generation) {
     const std::int32_t known = find_image_generation(result, context, id, generation);
     if (known >= 0) return known;
-    return after_rows_and_staging(
-        image_count(), context.images.size(),
-        admitted_position(result.images, [&](const auto& i) { return i.id == id && i.generation == generation; }));
+    return after_rows_and_staging(image_count(), context.images.size(),
+                                  result.admitted.image(result.images, id, generation));
 }
 
 std::int32_t retained_resource_store::resolve_glyph_alpha(operation_result& result, commit_context& context,
@@ -149,15 +138,14 @@ std::int32_t retained_resource_store::resolve_glyph_alpha(operation_result& resu
     const std::int32_t known = find_glyph_alpha(result, context, id);
     if (known >= 0) return known;
     return after_rows_and_staging(glyph_alpha_count(), context.glyphs.size(),
-                                  admitted_position(result.glyphs, [&](const auto& g) { return g.id == id; }));
+                                  result.admitted.glyph(result.glyphs, id));
 }
 
 std::int32_t retained_resource_store::resolve_clip(operation_result& result, commit_context& context,
                                                    const std::string& id) {
     const std::int32_t known = find_clip(result, context, id);
     if (known >= 0) return known;
-    return after_rows_and_staging(clip_count(), context.clips.size(),
-                                  admitted_position(result.clips, [&](const auto& c) { return c.id == id; }));
+    return after_rows_and_staging(clip_count(), context.clips.size(), result.admitted.clip(result.clips, id));
 }
 
 std::int32_t retained_resource_store::resolve_transform(operation_result& result, commit_context& context,
@@ -165,7 +153,7 @@ std::int32_t retained_resource_store::resolve_transform(operation_result& result
     const std::int32_t known = find_transform(result, context, id);
     if (known >= 0) return known;
     return after_rows_and_staging(transform_count(), context.transforms.size(),
-                                  admitted_position(result.transforms, [&](const auto& t) { return t.id == id; }));
+                                  result.admitted.transform(result.transforms, id));
 }
 
 }  // namespace nevrane

@@ -113,6 +113,10 @@ std::string retained_resource_store::resolve_references(operation_result& result
                                                         const retained_fragment& fragment) {
     const std::string& owner = fragment.id;
     owner_binding& b = result.binding;
+    for (auto* refs : {&b.paint_refs, &b.image_refs, &b.glyph_refs, &b.clip_refs, &b.transform_refs}) {
+        refs->reserve(fragment.commands.size());
+    }
+    b.commands.reserve(fragment.commands.size());
     for (const retained_command& c : fragment.commands) {
         std::int32_t paint = -1, image = -1, glyph = -1, clip = -1, transform = -1;
         if (!c.paintId.empty()) {

@@ -158,5 +158,45 @@ TEST(StoreAdmission, ImageGenerationsOnlyMoveForward) {
     EXPECT_EQ(r.code, "retained image logo generation regressed from 7 to 6");
 }
 
+// Past a few dozen records an operation's own admissions are found through an index: repeats,
+// collisions, regressions and references must come out as they do for short lists.
+TEST(StoreAdmission, LongListsOfOneOperationAreFoundByIdentity) {
+    retained_resource_store store("main");
+    retained_fragment f = samples::fragment("title", 1, {1, 2});
+    f.commands[0].paintId = "p39";
+    f.commands[1].kind = "image";
+    f.commands[1].resourceId = "i20";
+    f.commands[1].resourceGeneration = 2;
+    resource_delta d = samples::delta();
+    for (int i = 0; i < 40; ++i) {
+        d.paints.push_back(samples::paint("p" + std::to_string(i)));
+        d.images.push_back(samples::placeholder_image("i" + std::to_string(i), 2));
+    }
+    d.paints.push_back(samples::paint("p5"));  // an exact repeat adds nothing
+    d.images.push_back(samples::placeholder_image("i7", 3));
+
+    const operation_result result = store.preflight(f, d, 0, true);
+    ASSERT_EQ(result.code, "ok");
+    EXPECT_EQ(result.paints.size(), 40u);
+    EXPECT_EQ(result.images.size(), 41u);
+    EXPECT_EQ(result.explicit_comparisons, 1);
+    EXPECT_EQ(result.binding.paint_refs[0], 39);
+    EXPECT_EQ(result.binding.image_refs[1], 20);
+
+    resource_delta collides = d;
+    collides.paints.back().green = 1;
+    EXPECT_EQ(store.preflight(f, collides, 0, true).code, "retained paint identity collision for p5");
+    resource_delta regresses = d;
+    regresses.images.push_back(samples::placeholder_image("i7", 1));  // below the i7@3 admitted just before
+    EXPECT_EQ(store.preflight(f, regresses, 0, true).code, "retained image i7 generation regressed from 3 to 1");
+
+    // A copied result finds the same records.
+    operation_result copy = result;
+    commit_context context;
+    EXPECT_EQ(store.resolve_paint(copy, context, "p12"), 12);
+    EXPECT_EQ(store.resolve_image(copy, context, "i7", 3), 40);
+    EXPECT_EQ(store.resolve_image(copy, context, "i7", 4), -1);
+}
+
 }  // namespace
 }  // namespace nevrane
