@@ -1,5 +1,5 @@
-// Costs of committing to the store: per command while a store fills to its limits, and for one
-// large image beside a plain copy of its payload bytes.
+// Costs of committing to the store: per command while a store fills to its limits, one request
+// with a very long delta, and one large image beside a plain copy of its payload bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -49,6 +49,28 @@ void BM_CommitBindingPerCommandAtFill(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CommitBindingPerCommandAtFill)->Arg(10)->Arg(50)->Arg(100)->Iterations(8)->Unit(benchmark::kMicrosecond);
+
+// One binding that offers 65535 new paints and names the last one from each of 4096 commands:
+// every admission and reference asks what the same request admitted before it.
+void BM_CommitBindingWith65535FreshPaints(benchmark::State& state) {
+    nevrane::bench::owner_request r{nevrane::bench::bare_fragment("big", 0, 4096), {}};
+    r.delta.surface = "main";
+    for (std::int32_t i = 0; i < 65535; ++i) {
+        r.delta.paints.push_back({"paint-" + std::to_string(i), 1, 2, 3, 255, 0, 0, 100});
+    }
+    for (auto& c : r.fragment.commands) c.paintId = r.delta.paints.back().id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<nevrane::retained_resource_store>("main");
+        state.ResumeTiming();
+        const auto outcome = store->commit_binding(r.fragment, r.delta, 0);
+        state.PauseTiming();
+        if (!outcome.accepted) std::abort();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CommitBindingWith65535FreshPaints)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 constexpr std::int32_t image_side = 512;
 
