@@ -14,11 +14,11 @@
 namespace nevrane {
 
 // Pixel heights and weights of the ten faces, in record order.
-struct text_face_spec {
+struct text_face_style {
     int pixel_height;
     int weight;
 };
-inline constexpr std::array<text_face_spec, 10> kTextFaceSpecs = {{
+inline constexpr std::array<text_face_style, 10> kTextFaceStyles = {{
     {12, 400}, {12, 700}, {13, 400}, {13, 700}, {15, 400},
     {15, 700}, {20, 400}, {20, 700}, {28, 400}, {28, 700},
 }};
@@ -47,7 +47,7 @@ struct canvas_window {
 
     layered_output layered;
 
-    std::array<std::unique_ptr<text_face>, kTextFaceSpecs.size()> faces;
+    std::array<std::unique_ptr<text_face>, kTextFaceStyles.size()> faces;
 
     std::int32_t client_width = 0;
     std::int32_t client_height = 0;

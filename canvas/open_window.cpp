@@ -92,8 +92,8 @@ void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_k
     window->translucent = kind == window_kind::translucent;
     window->blend_func_separate = window->translucent ? platform.load_blend_func_separate() : nullptr;
 
-    for (std::size_t i = 0; i < kTextFaceSpecs.size(); ++i) {
-        window->faces[i] = platform.create_text_face(kTextFaceSpecs[i].pixel_height, kTextFaceSpecs[i].weight);
+    for (std::size_t i = 0; i < kTextFaceStyles.size(); ++i) {
+        window->faces[i] = platform.create_text_face(kTextFaceStyles[i].pixel_height, kTextFaceStyles[i].weight);
     }
 
     window->client_width = kCanvasClientWidth;

@@ -9,8 +9,8 @@ namespace {
 
 // Index of the face with this pixel height and weight in the window record.
 std::size_t FaceIndex(int pixel_height, int weight) {
-    for (std::size_t i = 0; i < kTextFaceSpecs.size(); ++i) {
-        if (kTextFaceSpecs[i].pixel_height == pixel_height && kTextFaceSpecs[i].weight == weight) return i;
+    for (std::size_t i = 0; i < kTextFaceStyles.size(); ++i) {
+        if (kTextFaceStyles[i].pixel_height == pixel_height && kTextFaceStyles[i].weight == weight) return i;
     }
     return 0;
 }

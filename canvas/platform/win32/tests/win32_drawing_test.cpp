@@ -81,7 +81,7 @@ TEST_F(Win32TextTest, EveryFaceBuildsItsGlyphLists) {
     ASSERT_NE(window, nullptr);
     for (std::size_t i = 0; i < window->faces.size(); ++i) {
         ASSERT_NE(window->faces[i], nullptr);
-        EXPECT_TRUE(window->faces[i]->usable()) << kTextFaceSpecs[i].pixel_height << " px " << kTextFaceSpecs[i].weight;
+        EXPECT_TRUE(window->faces[i]->usable()) << kTextFaceStyles[i].pixel_height << " px " << kTextFaceStyles[i].weight;
     }
 }
 
