@@ -12,13 +12,13 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "app", "tests", "e2e")
 sys.path.insert(0, os.path.normpath(E2E))
 import float32_model as model  # noqa: E402
 import png_pixels  # noqa: E402
+from x11_session import wait_until  # noqa: E402
 
 TITLE = "Nevrane / Live neural graph"
 BINARY = os.environ["NEVRANE_WINE_BINARY"]
@@ -33,15 +33,6 @@ OUTPUT_LABEL = (505, 338, 565, 366)
 # Inside the 2-pixel edge from hidden unit 1 to the output, clear of every other element.
 EDGE_PROBE = (420, 351)
 EDGE_COLOUR, EDGE_ALPHA = (229, 124, 168), 150
-
-
-def wait_until(predicate, timeout, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(interval)
 
 
 def run(*command, check=True):
