@@ -10,4 +10,4 @@ cmake --build build-run -j "$(nproc)" --target nevrane
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
   exec build-run/app/nevrane
 fi
-exec scripts/with_display.sh scripts/screenshot_playground.sh build-run/app/nevrane
+exec scripts/with_display.sh scripts/screenshot_playground.sh build-run

@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
 # Runs the playground on the current (virtual) display for a few seconds of training, saves a
 # PNG screenshot of its live window and prints where it is.
-# Usage: scripts/screenshot_playground.sh <path to the built nevrane>
+# Usage: scripts/screenshot_playground.sh <build directory holding the program>
 set -euo pipefail
-binary="$(realpath "$1")"
+build_dir="$(realpath "$1")"
+binary="$build_dir/app/nevrane"
 out="${NEVRANE_SCREENSHOT:-$PWD/nevrane-screenshot.png}"
 delay="${NEVRANE_SCREENSHOT_DELAY:-4}"
 title="Nevrane / Live neural graph"
 
-# The capture and close helpers live in the same build tree as the program; build them there
-# when only the program was built.
-build_dir="$(dirname "$binary")"
-while [[ "$build_dir" != "/" && ! -f "$build_dir/CMakeCache.txt" ]]; do build_dir="$(dirname "$build_dir")"; done
+# The capture and close helpers are built beside the program.
+cmake --build "$build_dir" --target nevrane x11_window_capture x11_request_close >/dev/null
 capture="$build_dir/tools/x11_window_capture"
 request_close="$build_dir/tools/x11_request_close"
-if [[ ! -x "$capture" || ! -x "$request_close" ]]; then
-  cmake --build "$build_dir" --target x11_window_capture x11_request_close >/dev/null
-fi
 
 "$binary" &
 pid=$!
