@@ -28,10 +28,7 @@ private:
 }  // namespace
 
 std::int32_t native_ui_host_provider::find_node_index(const std::string& nodeId) const {
-    for (std::size_t i = 0; i < nodeIds.size(); ++i) {
-        if (nodeIds[i] == nodeId) return static_cast<std::int32_t>(i);
-    }
-    return -1;
+    return first_row_of(nodeIds, nodeId);
 }
 
 bool native_ui_host_provider::accessibility_batch_begin(std::int32_t thread, std::int32_t timestamp,

@@ -45,10 +45,7 @@ display_info native_ui_host_provider::display_at(std::size_t index) const {
 }
 
 std::int32_t native_ui_host_provider::find_display_index(const std::string& id) const {
-    for (std::size_t i = 0; i < displayIds.size(); ++i) {
-        if (displayIds[i] == id) return static_cast<std::int32_t>(i);
-    }
-    return -1;
+    return first_row_of(displayIds, id);
 }
 
 bool native_ui_host_provider::display_publish(const display_info& display, std::int32_t thread) {
