@@ -14,10 +14,6 @@ namespace {
 // Bytes the heap has handed out, chunk overhead included: what the log really costs.
 std::int64_t heap_bytes_in_use() { return static_cast<std::int64_t>(mallinfo2().uordblks); }
 
-}  // namespace
-
-namespace {
-
 using nevrane::native_ui_host_provider;
 using nevrane::host_test::owner;
 
