@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -51,27 +50,7 @@ public:
     }
 };
 
-// Installs the double and an empty registry for one test, and puts everything back after.
-class chrome_platform_scope {
-public:
-    chrome_platform_scope() {
-        auto owned = std::make_unique<chrome_fake_platform>();
-        platform_ = owned.get();
-        previous_ = install_platform(std::move(owned));
-        reset_runtime_for_testing();
-    }
-    ~chrome_platform_scope() {
-        reset_runtime_for_testing();
-        install_platform(std::move(previous_));
-    }
-    chrome_platform_scope(const chrome_platform_scope&) = delete;
-    chrome_platform_scope& operator=(const chrome_platform_scope&) = delete;
-    chrome_fake_platform& platform() { return *platform_; }
-
-private:
-    chrome_fake_platform* platform_;
-    std::unique_ptr<canvas_platform> previous_;
-};
+using chrome_platform_scope = platform_scope<chrome_fake_platform>;
 
 // One open window on the double, whose client area's top-left corner sits at (108, 131) on the
 // screen, and messages sent straight to its procedure.

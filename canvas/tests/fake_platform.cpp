@@ -315,16 +315,4 @@ int fake_platform::probe_srgb_texture_format() {
     return srgb_texture_format;
 }
 
-fake_platform_scope::fake_platform_scope() {
-    auto platform = std::make_unique<fake_platform>();
-    platform_ = platform.get();
-    previous_ = install_platform(std::move(platform));
-    reset_runtime_for_testing();
-}
-
-fake_platform_scope::~fake_platform_scope() {
-    reset_runtime_for_testing();
-    install_platform(std::move(previous_));
-}
-
 }  // namespace nevrane

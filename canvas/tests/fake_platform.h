@@ -1,11 +1,14 @@
 #pragma once
 // A window system double for the shared canvas logic: every operation is logged in order, and
 // each result the logic branches on can be set by the test.
+#include "canvas/canvas_runtime.h"
 #include "canvas/platform/platform.h"
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nevrane {
@@ -156,16 +159,29 @@ private:
     std::vector<std::vector<std::uint8_t>> bitmap_storage_;
 };
 
-// Installs a fresh fake and an empty registry for one test, and puts everything back after.
-class fake_platform_scope {
+// Installs a fresh double and an empty registry for one test, and puts everything back after.
+template <class double_platform>
+class platform_scope {
 public:
-    fake_platform_scope();
-    ~fake_platform_scope();
-    fake_platform& platform() { return *platform_; }
+    platform_scope() {
+        auto owned = std::make_unique<double_platform>();
+        platform_ = owned.get();
+        previous_ = install_platform(std::move(owned));
+        reset_runtime_for_testing();
+    }
+    ~platform_scope() {
+        reset_runtime_for_testing();
+        install_platform(std::move(previous_));
+    }
+    platform_scope(const platform_scope&) = delete;
+    platform_scope& operator=(const platform_scope&) = delete;
+    double_platform& platform() { return *platform_; }
 
 private:
-    fake_platform* platform_;
+    double_platform* platform_;
     std::unique_ptr<canvas_platform> previous_;
 };
+
+using fake_platform_scope = platform_scope<fake_platform>;
 
 }  // namespace nevrane
