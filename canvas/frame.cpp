@@ -33,7 +33,7 @@ void RepaintBlank(canvas_window& window) {
     if (window.client_width <= 0 || window.client_height <= 0) return;
     canvas_platform& platform = Platform();
     platform.make_current(window.surface, window.context);
-    platform.set_pixel_projection(std::max(window.client_width, 1), std::max(window.client_height, 1));
+    platform.set_pixel_projection(window.client_width, window.client_height);
     platform.disable_depth_test();
     if (window.translucent) {
         platform.clear_colour(0.0f, 0.0f, 0.0f, 0.0f);

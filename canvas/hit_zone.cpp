@@ -48,8 +48,7 @@ bool IsCaptionButton(std::uint32_t zone) {
     return zone == zone_minimize || zone == zone_maximize || zone == zone_close;
 }
 
-bool IsResizeZone(std::uint32_t zone) { return zone >= zone_left && zone <= zone_bottom_right; }
-
+namespace {
 cursor_shape ResizeCursorShape(std::uint32_t zone) {
     switch (zone) {
         case zone_left:
@@ -63,6 +62,7 @@ cursor_shape ResizeCursorShape(std::uint32_t zone) {
         default: return cursor_shape::arrow;
     }
 }
+}  // namespace
 
 void ResizeCursor(std::uint32_t zone) { Platform().set_zone_cursor(ResizeCursorShape(zone), zone); }
 

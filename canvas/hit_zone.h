@@ -30,12 +30,8 @@ std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std:
 std::uint32_t HitZone(const canvas_window& window, std::int32_t x, std::int32_t y);
 
 bool IsCaptionButton(std::uint32_t zone);
-// One of the eight edge and corner zones.
-bool IsResizeZone(std::uint32_t zone);
 
-// The sizing cursor of a zone; the arrow for every zone that does not resize.
-cursor_shape ResizeCursorShape(std::uint32_t zone);
-// Shows that cursor.
+// Shows the sizing cursor of a zone; the arrow for every zone that does not resize.
 void ResizeCursor(std::uint32_t zone);
 
 }  // namespace nevrane
