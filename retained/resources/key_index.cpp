@@ -3,6 +3,7 @@
 #include <array>
 
 #include "retained/resources/range_checks.h"
+#include "retained/resources/table_columns.h"
 
 namespace nevrane {
 namespace {
@@ -123,17 +124,9 @@ std::int32_t key_index::insert_or_assign(const std::string& key, std::int32_t va
     }
     // Every allocation happens before any column changes, so running out of memory leaves the
     // index as it was.
-    const std::size_t grown = node_keys_.size() + 1;
-    if (grown > node_keys_.capacity()) {
-        const std::size_t capacity = grown * 2;
-        node_keys_.reserve(capacity);
-        node_values_.reserve(capacity);
-        node_next_.reserve(capacity);
-        node_ranks_.reserve(capacity);
-        node_checks_.reserve(capacity);
-    }
+    table_columns::make_room_for_row(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
     std::string stored = key;
-    if (grown * 2 > lookup_slots_.size()) grow_lookup_table();
+    if ((node_keys_.size() + 1) * 2 > lookup_slots_.size()) grow_lookup_table();
 
     const auto bucket = static_cast<std::size_t>(hashes.bucket);
     const std::int32_t fresh = node_count();
@@ -171,11 +164,7 @@ std::int32_t key_index::find_uncounted(std::string_view key) const {
 void key_index::add_probes(std::int64_t count) { add_saturating(probe_counter_, count); }
 
 void key_index::clear_nodes() {
-    std::vector<std::string>().swap(node_keys_);
-    std::vector<std::int32_t>().swap(node_values_);
-    std::vector<std::int32_t>().swap(node_next_);
-    std::vector<std::int32_t>().swap(node_ranks_);
-    std::vector<std::uint64_t>().swap(node_checks_);
+    table_columns::clear_columns(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
     bucket_heads_.assign(static_cast<std::size_t>(bucket_count_), -1);
     bucket_lengths_.assign(static_cast<std::size_t>(bucket_count_), 0);
     std::vector<std::int32_t>(first_table_size, -1).swap(lookup_slots_);

@@ -1,29 +1,14 @@
 #include "retained/resources/resource_tables.h"
 
 #include <cstddef>
-#include <type_traits>
 #include <utility>
 
+#include "retained/resources/table_columns.h"
+
 namespace nevrane {
-namespace {
 
-// Gives every column room for one more row before any is written: the appends that follow only
-// move values in, so running out of memory can never leave the columns of unequal length.
-template <typename... Columns>
-void make_room_for_row(Columns&... columns) {
-    auto grow = [](auto& column) {
-        if (column.size() == column.capacity()) column.reserve(column.size() < 8 ? 8 : column.size() * 2);
-    };
-    (grow(columns), ...);
-}
-
-template <typename... Columns>
-void clear_columns(Columns&... columns) {
-    // Swapping with empty columns hands the memory back, not only the elements.
-    ((std::remove_reference_t<decltype(columns)>().swap(columns)), ...);
-}
-
-}  // namespace
+using table_columns::clear_columns;
+using table_columns::make_room_for_row;
 
 void paint_table::append(paint_resource p) {
     make_room_for_row(id, red, green, blue, alpha, radius, borderWidth, opacity);

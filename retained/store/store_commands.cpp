@@ -1,5 +1,6 @@
 // The command table: writing slots, reading their references and recognising stored commands.
 #include "retained/resources/resource_keys.h"
+#include "retained/resources/table_columns.h"
 #include "retained/store/fragment_rules.h"
 #include "retained/store/retained_resource_store.h"
 
@@ -55,21 +56,10 @@ void retained_resource_store::append_command(std::int32_t owner_index, const ret
     std::string key = command_key(command);
     std::string kind = command.kind;
     std::string resource_id = command.resourceId;
-    const std::size_t grown = t.command_sequences.size() + 1;
-    if (grown > t.command_sequences.capacity()) {
-        const std::size_t capacity = grown < 64 ? 64 : grown * 2;
-        t.command_sequences.reserve(capacity);
-        t.command_owners.reserve(capacity);
-        t.command_keys.reserve(capacity);
-        t.command_kinds.reserve(capacity);
-        t.command_resource_ids.reserve(capacity);
-        t.command_resource_generations.reserve(capacity);
-        t.command_paint_refs.reserve(capacity);
-        t.command_image_refs.reserve(capacity);
-        t.command_glyph_refs.reserve(capacity);
-        t.command_clip_refs.reserve(capacity);
-        t.command_transform_refs.reserve(capacity);
-    }
+    table_columns::make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds,
+                                     t.command_resource_ids, t.command_resource_generations, t.command_paint_refs,
+                                     t.command_image_refs, t.command_glyph_refs, t.command_clip_refs,
+                                     t.command_transform_refs);
     t.command_sequences.push_back(command.sequence);
     t.command_owners.push_back(owner_index);
     t.command_keys.push_back(std::move(key));

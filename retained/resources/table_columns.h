@@ -1,0 +1,24 @@
+#pragma once
+// Tables kept as parallel columns, one growable array per field, all of the same length.
+#include <type_traits>
+
+// A namespace of their own: other subsystems keep column helpers of the same name.
+namespace nevrane::table_columns {
+
+// Gives every column room for one more row before any is written: the appends that follow only
+// move values in, so running out of memory can never leave the columns of unequal length.
+template <typename... Columns>
+void make_room_for_row(Columns&... columns) {
+    auto grow = [](auto& column) {
+        if (column.size() == column.capacity()) column.reserve(column.size() < 8 ? 8 : column.size() * 2);
+    };
+    (grow(columns), ...);
+}
+
+// Empties every column and hands its memory back, not only its elements.
+template <typename... Columns>
+void clear_columns(Columns&... columns) {
+    ((std::remove_reference_t<decltype(columns)>().swap(columns)), ...);
+}
+
+}  // namespace nevrane::table_columns
