@@ -183,12 +183,15 @@ public:
     const store_token_handle& token() const { return token_; }
 
 private:
-    operation_outcome rejection(const operation_result& result) const;
+    // A refused operation: the store's revision, no counts and the reason.
+    operation_outcome rejection(std::string code) const;
     // The counters and the revision step of one applied operation (a whole batch counts once).
     void count_applied(std::int32_t validations, std::int32_t explicit_comparisons, std::int32_t payload_comparisons,
                        std::int32_t index_probes);
     operation_outcome one_call(const retained_fragment& fragment, const resource_delta& delta,
                                std::int32_t expected_revision, bool binding, bool commit);
+    // The first checks of every preflight and batch: the store is open and at the expected revision.
+    std::string check_open_and_current(std::int32_t expected_revision) const;
     std::string check_sequences_unused(const retained_fragment& fragment) const;
     std::string check_owner_rules(const retained_fragment& fragment, std::int32_t owner, bool binding) const;
     std::string check_limits(const operation_result& result, const commit_context& context,

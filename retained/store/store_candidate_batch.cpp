@@ -85,13 +85,8 @@ std::shared_ptr<prepared_candidate_batch> retained_resource_store::prepare_candi
         return std::make_shared<prepared_candidate_batch>(std::move(verdict), std::move(items));
     };
 
-    if (state() != "open") return made(false, "retained resource store is not open", nullptr);
-    if (expected_revision != revision()) {
-        return made(false,
-                    format_message("retained resource store stale revision: expected {0}, current {1}",
-                                   {decimal_text(expected_revision), decimal_text(revision())}),
-                    nullptr);
-    }
+    std::string refused = check_open_and_current(expected_revision);
+    if (!refused.empty()) return made(false, std::move(refused), nullptr);
     const std::size_t n = fragments.size();
     if (n == 0 || n > batch_items || deltas.size() != n) {
         return made(false, "retained resource candidate batch requires 1..4096 parallel fragment/delta items", nullptr);
@@ -132,18 +127,18 @@ std::shared_ptr<prepared_candidate_batch> retained_resource_store::prepare_candi
 operation_outcome retained_resource_store::commit_prepared_candidate_batch(
     const std::shared_ptr<prepared_candidate_batch>& batch, const std::vector<retained_fragment>& fragments,
     const std::vector<resource_delta>& deltas) {
-    auto refuse = [this](std::string code) { return operation_outcome{false, revision(), 0, 0, 0, std::move(code)}; };
     if (!batch || !batch->belongs_to(token_)) {
-        return refuse("retained resource prepared candidate batch belongs to another store");
+        return rejection("retained resource prepared candidate batch belongs to another store");
     }
-    if (batch->consumed()) return refuse("retained resource prepared candidate batch was already consumed");
-    if (!batch->accepted()) return refuse(batch->code());
+    if (batch->consumed()) return rejection("retained resource prepared candidate batch was already consumed");
+    if (!batch->accepted()) return rejection(batch->code());
     if (batch->revision() != revision()) {
-        return refuse(format_message("retained resource prepared candidate batch is stale: expected {0}, current {1}",
-                                     {decimal_text(batch->revision()), decimal_text(revision())}));
+        return rejection(
+            format_message("retained resource prepared candidate batch is stale: expected {0}, current {1}",
+                           {decimal_text(batch->revision()), decimal_text(revision())}));
     }
     if (!batch->inputs_match(fragments, deltas)) {
-        return refuse("retained resource prepared candidate batch inputs were changed or reordered");
+        return rejection("retained resource prepared candidate batch inputs were changed or reordered");
     }
 
     std::int32_t validations = 0, explicit_comparisons = 0, payload_comparisons = 0, index_probes = 0;

@@ -76,14 +76,14 @@ void retained_resource_store::count_applied(std::int32_t validations, std::int32
     revision_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(revision_) + 1u);
 }
 
-operation_outcome retained_resource_store::rejection(const operation_result& result) const {
-    return {false, revision(), 0, 0, 0, result.code};
+operation_outcome retained_resource_store::rejection(std::string code) const {
+    return {false, revision(), 0, 0, 0, std::move(code)};
 }
 
 operation_outcome retained_resource_store::one_call(const retained_fragment& fragment, const resource_delta& delta,
                                                     std::int32_t expected_revision, bool binding, bool commit) {
     operation_result result = preflight(fragment, delta, expected_revision, binding);
-    if (!result.accepted) return rejection(result);
+    if (!result.accepted) return rejection(std::move(result.code));
     if (commit) return commit_result(std::move(result), binding);
     return {true, revision(), result.validations, result.explicit_comparisons, result.payload_comparisons, "ok"};
 }

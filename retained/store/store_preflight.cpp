@@ -17,6 +17,15 @@ operation_result retained_resource_store::preflight(const retained_fragment& fra
     return preflight_in_context(fragment, delta, expected_revision, binding, context);
 }
 
+std::string retained_resource_store::check_open_and_current(std::int32_t expected_revision) const {
+    if (state() != "open") return "retained resource store is not open";
+    if (expected_revision != revision()) {
+        return format_message("retained resource store stale revision: expected {0}, current {1}",
+                              {decimal_text(expected_revision), decimal_text(revision())});
+    }
+    return {};
+}
+
 std::string retained_resource_store::check_owner_rules(const retained_fragment& fragment, std::int32_t owner,
                                                        bool binding) const {
     const owner_table& o = owners_;
@@ -173,13 +182,10 @@ operation_result retained_resource_store::preflight_in_context(const retained_fr
         return std::move(result);
     };
 
-    if (state() != "open") return reject("retained resource store is not open");
-    if (expected_revision != revision()) {
-        return reject(format_message("retained resource store stale revision: expected {0}, current {1}",
-                                     {decimal_text(expected_revision), decimal_text(revision())}));
-    }
+    std::string message = check_open_and_current(expected_revision);
+    if (!message.empty()) return reject(std::move(message));
     if (delta.surface != surface()) return reject("retained resource delta surface does not match store");
-    std::string message = validate_fragment(fragment);
+    message = validate_fragment(fragment);
     if (!message.empty()) return reject(std::move(message));
 
     const std::int32_t owner = find_owner_counted(result, fragment.id);

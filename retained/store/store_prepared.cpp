@@ -23,19 +23,22 @@ std::shared_ptr<prepared_admission> retained_resource_store::prepare_update(cons
 operation_outcome retained_resource_store::commit_prepared(const std::shared_ptr<prepared_admission>& prepared,
                                                            const retained_fragment& fragment,
                                                            const resource_delta& delta, bool binding) {
-    auto refuse = [this](std::string code) { return operation_outcome{false, revision(), 0, 0, 0, std::move(code)}; };
     // A missing object was made by no store, so it cannot be this one's.
     if (!prepared || !prepared->belongs_to(token_)) {
-        return refuse("retained resource prepared admission belongs to another store");
+        return rejection("retained resource prepared admission belongs to another store");
     }
-    if (prepared->consumed()) return refuse("retained resource prepared admission was already consumed");
-    if (prepared->binding() != binding) return refuse("retained resource prepared admission kind does not match commit");
-    if (!prepared->accepted()) return refuse(prepared->code());
+    if (prepared->consumed()) return rejection("retained resource prepared admission was already consumed");
+    if (prepared->binding() != binding) {
+        return rejection("retained resource prepared admission kind does not match commit");
+    }
+    if (!prepared->accepted()) return rejection(prepared->code());
     if (prepared->revision() != revision()) {
-        return refuse(format_message("retained resource prepared admission is stale: expected {0}, current {1}",
-                                     {decimal_text(prepared->revision()), decimal_text(revision())}));
+        return rejection(format_message("retained resource prepared admission is stale: expected {0}, current {1}",
+                                        {decimal_text(prepared->revision()), decimal_text(revision())}));
     }
-    if (!prepared->inputs_match(fragment, delta)) return refuse("retained resource prepared admission inputs were changed");
+    if (!prepared->inputs_match(fragment, delta)) {
+        return rejection("retained resource prepared admission inputs were changed");
+    }
 
     operation_outcome outcome = commit_result(prepared->rebuild_result(fragment, delta), binding);
     prepared->mark_consumed();
