@@ -43,31 +43,16 @@ bool x11_platform::press_caption(const XButtonEvent& event) {
     // The release that ends this press belongs to the caption, not to the program.
     caption_drag_.window = event.window;
     // A press read after its release was a click: there is nothing left to drag.
-    screen_point pointer;
-    unsigned int mask = 0;
-    Window root = 0;
-    Window child = 0;
     int x = 0;
     int y = 0;
-    if (!XQueryPointer(dpy, connection_->root(), &root, &child, &pointer.x, &pointer.y, &x, &y, &mask) ||
-        (mask & Button1Mask) == 0) {
-        return true;
-    }
+    unsigned int mask = 0;
+    if (!connection_->query_pointer(x, y, mask) || (mask & Button1Mask) == 0) return true;
     const x11_atoms& atoms = connection_->atoms();
     if (connection_->window_manager_supports(atoms.net_wm_moveresize)) {
         // The window manager can only take the pointer once our implicit grab is gone.
         XUngrabPointer(dpy, event.time);
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = event.window;
-        request.xclient.message_type = atoms.net_wm_moveresize;
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = event.x_root;
-        request.xclient.data.l[1] = event.y_root;
-        request.xclient.data.l[2] = kMoveResizeMove;
-        request.xclient.data.l[3] = Button1;
-        request.xclient.data.l[4] = kSourceApplication;
-        XSendEvent(dpy, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        connection_->send_to_window_manager(event.window, atoms.net_wm_moveresize,
+                                            {event.x_root, event.y_root, kMoveResizeMove, Button1, kSourceApplication});
         XFlush(dpy);
         return true;
     }

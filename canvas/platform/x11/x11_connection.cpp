@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,6 +127,30 @@ bool x11_connection::window_manager_supports(Atom hint) const {
         if (supported == hint) return true;
     }
     return false;
+}
+
+bool x11_connection::client_origin(Window window, int& x, int& y) const {
+    Window child = 0;
+    return XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child) != False;
+}
+
+bool x11_connection::query_pointer(int& x, int& y, unsigned int& mask) const {
+    if (display_ == nullptr) return false;
+    Window root = 0;
+    Window child = 0;
+    int window_x = 0;
+    int window_y = 0;
+    return XQueryPointer(display_, root_, &root, &child, &x, &y, &window_x, &window_y, &mask) != False;
+}
+
+void x11_connection::send_to_window_manager(Window window, Atom type, std::initializer_list<long> items) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy_n(items.begin(), std::min<std::size_t>(items.size(), 5), event.xclient.data.l);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 x11_error_trap::x11_error_trap(Display* display) : display_(display) {

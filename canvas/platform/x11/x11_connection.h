@@ -4,6 +4,7 @@
 // and one line on standard error.
 #include <X11/Xlib.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ public:
     bool window_manager_running() const;
     // A running window manager lists this hint among those it supports.
     bool window_manager_supports(Atom hint) const;
+    // Where the window's top-left client pixel is on the screen.
+    bool client_origin(Window window, int& x, int& y) const;
+    // The pointer on the screen and the button and modifier state; false when it is not known.
+    bool query_pointer(int& x, int& y, unsigned int& mask) const;
+    // A client message of 32-bit items (at most five) about the window, sent to the window
+    // manager through the root window.
+    void send_to_window_manager(Window window, Atom type, std::initializer_list<long> items) const;
 
 private:
     Display* display_ = nullptr;

@@ -140,8 +140,7 @@ void x11_platform::sleep_milliseconds(int milliseconds) {
 void x11_platform::update_client_position(Window window, x11_window_state& state, bool announce) {
     int x = 0;
     int y = 0;
-    Window child = 0;
-    if (!XTranslateCoordinates(connection_->display(), window, connection_->root(), 0, 0, &x, &y, &child)) return;
+    if (!connection_->client_origin(window, x, y)) return;
     if (state.position_known && x == state.client_x && y == state.client_y) return;
     state.position_known = true;
     state.client_x = x;
@@ -290,10 +289,7 @@ void x11_platform::translate_event(XEvent& event) {
             break;
         case UnmapNotify:
             // The server ends a grab whose window is no longer viewable.
-            if (capture_ == window) {
-                capture_ = 0;
-                capture_lost(window);
-            }
+            if (capture_ == window) capture_lost();
             enqueue(window, message::show_window, 0, 0);
             break;
         case PropertyNotify:

@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
+#include <utility>
+
 namespace nevrane {
 
 native_window x11_platform::compute_foreground() {
@@ -42,22 +44,9 @@ native_window x11_platform::foreground_window() {
     return foreground_cache_;
 }
 
-namespace {
-// The pointer on the screen and the button and modifier state.
-bool QueryPointer(Display* display, Window root, screen_point& point, unsigned int& mask) {
-    Window root_return = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    if (!XQueryPointer(display, root, &root_return, &child, &point.x, &point.y, &x, &y, &mask)) return false;
-    return true;
-}
-}  // namespace
-
 bool x11_platform::cursor_position(screen_point& point) {
-    if (connection_ == nullptr || connection_->display() == nullptr) return false;
     unsigned int mask = 0;
-    return QueryPointer(connection_->display(), connection_->root(), point, mask);
+    return connection_ != nullptr && connection_->query_pointer(point.x, point.y, mask);
 }
 
 bool x11_platform::screen_to_client(native_window handle, screen_point& point) {
@@ -74,7 +63,7 @@ bool x11_platform::screen_to_client(native_window handle, screen_point& point) {
 }
 
 bool x11_platform::button_down(int virtual_key) {
-    if (connection_ == nullptr || connection_->display() == nullptr) return false;
+    if (connection_ == nullptr) return false;
     unsigned int wanted = 0;
     switch (virtual_key) {
         case 1: wanted = Button1Mask; break;
@@ -82,10 +71,10 @@ bool x11_platform::button_down(int virtual_key) {
         case 4: wanted = Button2Mask; break;
         default: return false;
     }
-    screen_point point;
+    int x = 0;
+    int y = 0;
     unsigned int mask = 0;
-    if (!QueryPointer(connection_->display(), connection_->root(), point, mask)) return false;
-    return (mask & wanted) != 0;
+    return connection_->query_pointer(x, y, mask) && (mask & wanted) != 0;
 }
 
 namespace {
@@ -152,11 +141,7 @@ void x11_platform::set_zone_cursor(cursor_shape shape, std::uint32_t zone) {
 void x11_platform::set_capture(native_window handle) {
     const Window window = static_cast<Window>(handle);
     if (state_of(window) == nullptr) return;
-    if (capture_ != 0 && capture_ != window) {
-        const Window previous = capture_;
-        capture_ = 0;
-        capture_lost(previous);
-    }
+    if (capture_ != 0 && capture_ != window) capture_lost();
     const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     if (XGrabPointer(connection_->display(), window, True, mask, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) == GrabSuccess) {
@@ -168,13 +153,12 @@ void x11_platform::release_capture() {
     if (capture_ == 0) return;
     XUngrabPointer(connection_->display(), CurrentTime);
     XFlush(connection_->display());
-    const Window previous = capture_;
-    capture_ = 0;
-    capture_lost(previous);
+    capture_lost();
 }
 
-void x11_platform::capture_lost(Window window) {
-    if (procedure_ != nullptr) procedure_(static_cast<native_window>(window), message::capture_changed, 0, 0);
+void x11_platform::capture_lost() {
+    const Window previous = std::exchange(capture_, 0);
+    if (procedure_ != nullptr) procedure_(static_cast<native_window>(previous), message::capture_changed, 0, 0);
 }
 
 native_window x11_platform::capture_window() { return static_cast<native_window>(capture_); }

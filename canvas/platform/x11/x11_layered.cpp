@@ -79,8 +79,8 @@ void x11_platform::repaint_layered(Window window, x11_window_state& state) {
     if (bitmap == nullptr) return;
     Display* dpy = connection_->display();
     if (state.layered_gc == nullptr) state.layered_gc = XCreateGC(dpy, window, 0, nullptr);
-    const int width = state.last_layered_width;
-    const int height = state.last_layered_height;
+    const int width = bitmap->width;
+    const int height = bitmap->height;
     // The memory layout of blue, green, red, alpha bytes is a 32-bit ARGB pixel on this side.
     XImage* image = XCreateImage(dpy, state.visual, static_cast<unsigned>(state.depth), ZPixmap, 0,
                                  const_cast<char*>(reinterpret_cast<const char*>(bitmap->top_down.data())),
@@ -107,8 +107,6 @@ bool x11_platform::present_layered(native_window handle, native_memory_surface s
         std::memcpy(bitmap->top_down.data() + static_cast<std::size_t>(y) * row_bytes, source, row_bytes);
     }
     state->last_layered = bitmap;
-    state->last_layered_width = width;
-    state->last_layered_height = height;
     repaint_layered(window, *state);
     return true;
 }

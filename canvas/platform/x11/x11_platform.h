@@ -33,8 +33,6 @@ struct x11_window_state {
     bool position_known = false;
     GC layered_gc = nullptr;
     const x11_layered_bitmap* last_layered = nullptr;  // repainted on expose
-    int last_layered_width = 0;
-    int last_layered_height = 0;
     unsigned int cursor_glyph = 0;  // the font cursor defined on the window
     // Without a window manager the backend maximises by itself, and remembers where to return.
     bool maximized_by_hand = false;
@@ -163,8 +161,8 @@ private:
     void maximize_by_hand(Window window, x11_window_state& state, bool maximize);
     Cursor font_cursor(unsigned int glyph);
     void define_cursor(unsigned int glyph);
-    // The capture ended: the procedure hears of it as on other systems.
-    void capture_lost(Window window);
+    // The capture ended (it is cleared here): the procedure hears of it as on other systems.
+    void capture_lost();
     void update_client_position(Window window, x11_window_state& state, bool announce);
     void repaint_layered(Window window, x11_window_state& state);
     native_window compute_foreground();

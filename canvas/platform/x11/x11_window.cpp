@@ -37,19 +37,6 @@ bool FrameExtents(Display* dpy, Window window, Atom property, long extents[4]) {
     return true;
 }
 
-void SendNetWmState(Display* dpy, Window root, Window window, const x11_atoms& atoms, long action) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atoms.net_wm_state;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = action;  // 0 remove, 1 add
-    event.xclient.data.l[1] = static_cast<long>(atoms.net_wm_state_maximized_vert);
-    event.xclient.data.l[2] = static_cast<long>(atoms.net_wm_state_maximized_horz);
-    event.xclient.data.l[3] = 1;
-    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
 }  // namespace
 
 native_window x11_platform::create_window(const window_creation& creation) {
@@ -121,10 +108,7 @@ void x11_platform::destroy_window(native_window handle) {
 
 void x11_platform::translate_destroyed(Window window) {
     // The server already ended any grab of the window.
-    if (capture_ == window) {
-        capture_ = 0;
-        capture_lost(window);
-    }
+    if (capture_ == window) capture_lost();
     if (procedure_ != nullptr) procedure_(static_cast<native_window>(window), message::destroy, 0, 0);
     if (state_of(window) != nullptr) forget_window(window, false);
 }
@@ -165,7 +149,12 @@ void x11_platform::show_window(native_window handle, show_command command) {
         case show_command::restore: {
             const bool maximize = command == show_command::maximize;
             if (connection_->window_manager_running()) {
-                SendNetWmState(dpy, connection_->root(), window, atoms, maximize ? 1 : 0);
+                // Action 1 adds both maximised states, 0 removes them; the request is the application's.
+                const long action = maximize ? 1 : 0;
+                connection_->send_to_window_manager(
+                    window, atoms.net_wm_state,
+                    {action, static_cast<long>(atoms.net_wm_state_maximized_vert),
+                     static_cast<long>(atoms.net_wm_state_maximized_horz), 1});
             } else {
                 maximize_by_hand(window, *state, maximize);
             }
@@ -205,11 +194,7 @@ bool x11_platform::window_rect(native_window handle, screen_rect& rect) {
     XWindowAttributes attributes{};
     int x = 0;
     int y = 0;
-    Window child = 0;
-    if (!XGetWindowAttributes(dpy, window, &attributes) ||
-        !XTranslateCoordinates(dpy, window, connection_->root(), 0, 0, &x, &y, &child)) {
-        return false;
-    }
+    if (!XGetWindowAttributes(dpy, window, &attributes) || !connection_->client_origin(window, x, y)) return false;
     long extents[4] = {0, 0, 0, 0};
     FrameExtents(dpy, window, connection_->atoms().net_frame_extents, extents);
     rect.left = x - static_cast<std::int32_t>(extents[0]);
@@ -293,8 +278,7 @@ native_monitor x11_platform::nearest_monitor(native_window handle) {
     }
     int x = 0;
     int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(dpy, window, connection_->root(), 0, 0, &x, &y, &child);
+    connection_->client_origin(window, x, y);
     const long left = x;
     const long top = y;
     const long right = left + state->width;
