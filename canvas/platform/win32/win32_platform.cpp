@@ -36,11 +36,9 @@ void* LoadGlEntryPointAddress(const char* name) {
 
 bool MakeProcessPerMonitorDpiAware() {
     // Looked up by name: older systems lack it, and the program still runs there.
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (user32 == nullptr) return false;
     using set_context_fn = BOOL(WINAPI*)(HANDLE);
     const auto set_context =
-        reinterpret_cast<set_context_fn>(reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+        LoadByName<set_context_fn>(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext");
     if (set_context == nullptr) return false;
     // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
     return set_context(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-4))) != FALSE;

@@ -40,6 +40,14 @@ Function LoadGlEntryPoint(const char* name) {
     return reinterpret_cast<Function>(LoadGlEntryPointAddress(name));
 }
 
+// An entry point of a loaded system library, as the function type it has; null when the library
+// or the entry point is missing. Calls newer than the oldest declared system are loaded this way.
+template <typename Function>
+Function LoadByName(HMODULE module, const char* name) {
+    if (module == nullptr) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 class win32_platform : public opengl_canvas_platform {
 public:
     win32_platform();

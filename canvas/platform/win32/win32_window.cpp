@@ -22,12 +22,6 @@ std::wstring WideTitle(const std::string& title) {
     return std::wstring(wide->begin(), wide->end());
 }
 
-template <typename Function>
-Function LoadByName(HMODULE module, const char* name) {
-    if (module == nullptr) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 }  // namespace
 
 native_window win32_platform::create_window(const window_creation& creation) {

@@ -56,8 +56,7 @@ TEST_F(Win32WindowTest, InvalidUtf8TitleGivesAnEmptyTitle) {
 TEST_F(Win32WindowTest, ScaleFollowsTheWindowDpi) {
     canvas_window& window = OpenTestWindow();
     using dpi_for_window_fn = UINT(WINAPI*)(HWND);
-    const auto dpi_for_window = reinterpret_cast<dpi_for_window_fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const auto dpi_for_window = LoadByName<dpi_for_window_fn>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
     if (dpi_for_window == nullptr) GTEST_SKIP() << "no per-window DPI on this system";
     const UINT dpi = dpi_for_window(Handle(window));
     ASSERT_NE(dpi, 0u);
@@ -69,10 +68,8 @@ TEST_F(Win32WindowTest, ProcessIsPerMonitorDpiAwareVersionTwo) {
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
     using awareness_fn = HANDLE(WINAPI*)();
     using equal_fn = BOOL(WINAPI*)(HANDLE, HANDLE);
-    const auto awareness = reinterpret_cast<awareness_fn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
-    const auto equal =
-        reinterpret_cast<equal_fn>(reinterpret_cast<void*>(GetProcAddress(user32, "AreDpiAwarenessContextsEqual")));
+    const auto awareness = LoadByName<awareness_fn>(user32, "GetThreadDpiAwarenessContext");
+    const auto equal = LoadByName<equal_fn>(user32, "AreDpiAwarenessContextsEqual");
     const HANDLE per_monitor_v2 = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-4));
     // A system that does not know the second version does not even find it equal to itself.
     if (awareness == nullptr || equal == nullptr || !equal(per_monitor_v2, per_monitor_v2)) {
