@@ -1,35 +1,13 @@
 #include "canvas/typed_text.h"
 
+#include "runtime/unicode_text.h"
+
 namespace nevrane {
 
 namespace {
 
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The UTF-8 bytes of a scalar value; answers their count.
-std::size_t EncodeUtf8(std::uint32_t c, char bytes[4]) {
-    if (c < 0x80) {
-        bytes[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-        bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    bytes[0] = static_cast<char>(0xF0 | (c >> 18));
-    bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
 
 void ClearComposition(canvas_window& window, bool composing) {
     window.text.composing = composing;
@@ -60,7 +38,7 @@ void AppendTypedUnit(canvas_window& window, std::uint32_t unit) {
 void AppendTypedCodePoint(canvas_window& window, std::uint32_t c) {
     if (c < 32 || c == 127 || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return;
     char bytes[4];
-    const std::size_t count = EncodeUtf8(c, bytes);
+    const std::size_t count = encode_utf8(c, bytes);
     text_input_state& text = window.text;
     if (text.typed.size() + count > kTypedTextLimit) return;
     text.typed.append(bytes, count);
