@@ -4,6 +4,11 @@ if(MSVC)
   target_compile_options(nevrane_warnings INTERFACE /W4)
 else()
   target_compile_options(nevrane_warnings INTERFACE -Wall -Wextra)
+  # GCC 12 reports -Wrestrict inside the standard library for "literal" + std::string once
+  # inlined (a known false positive, fixed in GCC 13); it says nothing about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(nevrane_warnings INTERFACE -Wno-restrict)
+  endif()
 endif()
 
 if(NEVRANE_SANITIZE)
