@@ -3,7 +3,7 @@
 #include <array>
 
 #include "retained/resources/range_checks.h"
-#include "retained/resources/table_columns.h"
+#include "runtime/parallel_columns.h"
 
 namespace nevrane {
 namespace {
@@ -124,7 +124,7 @@ std::int32_t key_index::insert_or_assign(const std::string& key, std::int32_t va
     }
     // Every allocation happens before any column changes, so running out of memory leaves the
     // index as it was.
-    table_columns::make_room_for_row(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
+    make_room_for_row(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
     std::string stored = key;
     if ((node_keys_.size() + 1) * 2 > lookup_slots_.size()) grow_lookup_table();
 
@@ -164,7 +164,7 @@ std::int32_t key_index::find_uncounted(std::string_view key) const {
 void key_index::add_probes(std::int64_t count) { add_saturating(probe_counter_, count); }
 
 void key_index::clear_nodes() {
-    table_columns::clear_columns(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
+    clear_columns(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
     bucket_heads_.assign(static_cast<std::size_t>(bucket_count_), -1);
     bucket_lengths_.assign(static_cast<std::size_t>(bucket_count_), 0);
     std::vector<std::int32_t>(first_table_size, -1).swap(lookup_slots_);

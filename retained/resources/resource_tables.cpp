@@ -1,14 +1,11 @@
 #include "retained/resources/resource_tables.h"
 
+#include "runtime/parallel_columns.h"
+
 #include <cstddef>
 #include <utility>
 
-#include "retained/resources/table_columns.h"
-
 namespace nevrane {
-
-using table_columns::clear_columns;
-using table_columns::make_room_for_row;
 
 void paint_table::append(paint_resource p) {
     make_room_for_row(id, red, green, blue, alpha, radius, borderWidth, opacity);

@@ -1,6 +1,6 @@
 // The command table: writing slots, reading their references and recognising stored commands.
 #include "retained/resources/resource_keys.h"
-#include "retained/resources/table_columns.h"
+#include "runtime/parallel_columns.h"
 #include "retained/store/fragment_rules.h"
 #include "retained/store/retained_resource_store.h"
 
@@ -56,7 +56,7 @@ void retained_resource_store::append_command(std::int32_t owner_index, const ret
     std::string key = command_key(command);
     std::string kind = command.kind;
     std::string resource_id = command.resourceId;
-    table_columns::make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds,
+    make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds,
                                      t.command_resource_ids, t.command_resource_generations, t.command_paint_refs,
                                      t.command_image_refs, t.command_glyph_refs, t.command_clip_refs,
                                      t.command_transform_refs);

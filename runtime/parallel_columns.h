@@ -2,8 +2,7 @@
 // Tables kept as parallel columns, one growable array per field, all of the same length.
 #include <type_traits>
 
-// A namespace of their own: other subsystems keep column helpers of the same name.
-namespace nevrane::table_columns {
+namespace nevrane {
 
 // Gives every column room for one more row before any is written: the appends that follow only
 // move values in, so running out of memory can never leave the columns of unequal length.
@@ -21,4 +20,4 @@ void clear_columns(Columns&... columns) {
     ((std::remove_reference_t<decltype(columns)>().swap(columns)), ...);
 }
 
-}  // namespace nevrane::table_columns
+}  // namespace nevrane
