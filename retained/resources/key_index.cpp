@@ -140,6 +140,21 @@ std::int32_t key_index::insert_or_assign(const std::string& key, std::int32_t va
         nodes_[static_cast<std::size_t>(found.node)].value = value;
         return found.visited;
     }
+    append_node(key, hashes.bucket, hashes.check, value);
+    return found.visited;
+}
+
+std::int32_t key_index::find_or_insert(const std::string& key, std::int32_t value) {
+    const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
+    const located found = locate(key, hashes.bucket, hashes.check);
+    add_saturating(probe_counter_, found.visited);
+    if (found.node >= 0) return nodes_[static_cast<std::size_t>(found.node)].value;
+    append_node(key, hashes.bucket, hashes.check, value);
+    return -1;
+}
+
+void key_index::append_node(const std::string& key, std::int32_t bucket_number, std::uint64_t check,
+                            std::int32_t value) {
     // Every allocation happens before any node or bucket changes, so running out of memory
     // leaves the index as it was.
     make_buckets();
@@ -149,15 +164,14 @@ std::int32_t key_index::insert_or_assign(const std::string& key, std::int32_t va
     }
     if ((nodes_.size() + 1) * 2 > lookup_slots_.size()) grow_lookup_table();
 
-    const auto bucket = static_cast<std::size_t>(hashes.bucket);
+    const auto bucket = static_cast<std::size_t>(bucket_number);
     const std::int32_t fresh = node_count();
-    nodes_.push_back({hashes.check, key_bytes_.size(), static_cast<std::int32_t>(key.size()), value,
-                      bucket_heads_[bucket], bucket_lengths_[bucket]});
+    nodes_.push_back({check, key_bytes_.size(), static_cast<std::int32_t>(key.size()), value, bucket_heads_[bucket],
+                      bucket_lengths_[bucket]});
     key_bytes_.append(key);
     bucket_heads_[bucket] = fresh;
     ++bucket_lengths_[bucket];
     file_in_lookup_table(fresh);
-    return found.visited;
 }
 
 std::int32_t key_index::find(std::string_view key) {

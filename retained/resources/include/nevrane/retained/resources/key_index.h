@@ -30,6 +30,10 @@ public:
     // this index's probe counter.
     std::int32_t find(std::string_view key);
 
+    // find, then insert_or_assign when the key was absent, in one walk: answers the value already
+    // filed under `key` (and inserts nothing), or -1 after filing `value`. Counts what find counts.
+    std::int32_t find_or_insert(const std::string& key, std::int32_t value);
+
     // As find, but the visited nodes are added to `probes` instead of this index's counter.
     std::int32_t find_counting_into(std::string_view key, std::int32_t& probes) const;
 
@@ -69,6 +73,7 @@ private:
 
     located locate(std::string_view key, std::int32_t bucket, std::uint64_t check) const;
     std::string_view key_of(const node_entry& node) const;
+    void append_node(const std::string& key, std::int32_t bucket, std::uint64_t check, std::int32_t value);
     void make_buckets();
     void file_in_lookup_table(std::int32_t node);
     void grow_lookup_table();
