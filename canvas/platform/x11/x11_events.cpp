@@ -265,6 +265,7 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
 }
 
 void x11_platform::translate_event(XEvent& event) {
+    if (translate_service_event(event)) return;
     const x11_atoms& atoms = connection_->atoms();
     if (event.type == PropertyNotify && event.xproperty.window == connection_->root()) {
         if (event.xproperty.atom == atoms.net_active_window || event.xproperty.atom == atoms.net_supporting_wm_check) {

@@ -16,6 +16,9 @@ namespace nevrane {
 
 struct x11_layered_bitmap;
 
+// The cursor_glyph of a window showing no cursor.
+inline constexpr unsigned int kBlankCursorGlyph = ~0u;
+
 // What the backend keeps per window of its own.
 struct x11_window_state {
     window_kind kind = window_kind::opaque;
@@ -116,6 +119,14 @@ public:
 
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
 
+    bool client_rect_on_screen(native_window window, screen_rect& area) override;
+    bool clip_cursor(native_window window, const screen_rect& area) override;
+    void unclip_cursor() override;
+    void hide_cursor(native_window window) override;
+    bool register_raw_mouse(native_window window) override;
+    void unregister_raw_mouse() override;
+    std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) override;
+
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
     native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;
@@ -195,6 +206,25 @@ private:
     std::unordered_map<int, Cursor> cursors_;
     x11_caption_drag caption_drag_;
     x11_caption_click last_caption_click_;
+
+    // Pointer lock: the pointer grab that keeps the cursor in a window, and raw motion reports
+    // waiting for the procedure to read them.
+    bool grab_pointer(Window window, Window confine_to);
+    // Raw motion and the other events the backend serves itself; true when the event is taken.
+    bool translate_service_event(XEvent& event);
+    void translate_raw_motion(XGenericEventCookie& cookie);
+    // The window is going: the services stop using it.
+    void forget_service_window(Window window);
+    Window confine_window_ = 0;
+    Window raw_window_ = 0;
+    int xinput_opcode_ = -1;
+    Cursor blank_cursor_ = 0;
+    struct raw_report {
+        message_lparam name = 0;
+        std::uint8_t bytes[48] = {};
+    };
+    std::deque<raw_report> raw_reports_;
+    message_lparam next_raw_report_ = 1;
 };
 
 }  // namespace nevrane
