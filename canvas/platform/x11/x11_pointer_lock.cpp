@@ -162,6 +162,7 @@ void x11_platform::forget_service_window(Window window) {
     // The server ends the grab of a destroyed window by itself.
     if (confine_window_ == window) confine_window_ = 0;
     if (raw_window_ == window) unregister_raw_mouse();
+    forget_clipboard_window(window);
 }
 
 bool x11_platform::translate_service_event(XEvent& event) {
@@ -170,7 +171,7 @@ bool x11_platform::translate_service_event(XEvent& event) {
         translate_raw_motion(event.xcookie);
         return true;
     }
-    return false;
+    return translate_clipboard_event(event);
 }
 
 }  // namespace nevrane
