@@ -2,6 +2,7 @@
 // The window system layer on Xlib + GLX.
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 #include "canvas/platform/x11/x11_connection.h"
+#include "canvas/platform/x11/x11_session_services.h"
 
 #include <GL/glx.h>
 
@@ -270,6 +271,13 @@ private:
     bool clipboard_rendered_ = false;
     std::string clipboard_text_;
     std::vector<incremental_transfer> transfers_;
+
+    // Lifecycle: activation follows the focus of the program's windows; the login manager and
+    // the session manager speak to the first window that asked for session notifications.
+    void note_application_focus(Window window, bool focused);
+    std::unique_ptr<x11_session_services> session_services_;
+    Window session_window_ = 0;
+    bool application_active_ = false;
 };
 
 }  // namespace nevrane
