@@ -17,6 +17,10 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   wineboot -i >"$root/$build/wineboot.log" 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$root/$build/winereg.log" 2>&1
 fi
+# Relative mouse input arrives unaccelerated, so raw motion sums are exact.
+if ! grep -q '"MouseSpeed"="0"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Control Panel\Mouse' /v MouseSpeed /d 0 /f >>"$root/$build/winereg.log" 2>&1
+fi
 
 ctest --test-dir "$build" --output-on-failure --timeout 900
 
