@@ -44,3 +44,7 @@ NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
   NEVRANE_WINE_REFERENCE_SCENE="$root/$build/canvas/platform/win32/nevrane_reference_scene.exe" \
   NEVRANE_CAPTURE="$capture" \
   python3 canvas/platform/win32/tests/playground_wine_test.py
+
+# The end of the session reaches a running program and its lifecycle record.
+NEVRANE_WINE_LIFECYCLE_PROBE="$root/$build/canvas/platform/win32/nevrane_lifecycle_probe.exe" \
+  python3 canvas/platform/win32/tests/end_session_wine_test.py

@@ -136,28 +136,14 @@ TEST_F(Win32IntegrationTest, PowerAndSessionMessagesFillTheLifecycleRecord) {
     EXPECT_EQ(state.kind, lifecycle_session_change);
     EXPECT_EQ(state.parameter, static_cast<std::uint64_t>(WTS_SESSION_UNLOCK));
     EXPECT_TRUE(state.flag);
-}
-
-TEST_F(Win32IntegrationTest, TheEndOfTheSessionIsQueriedAndAnnounced) {
-    ForegroundWindow();
-    const std::uint64_t before = ReadLifecycleRecord().count;
-    wchar_t command[] = L"wineboot.exe --end-session";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        GTEST_SKIP() << "wineboot is not here: not running under Wine";
-    }
-    // Both messages are sent to this thread's window: it keeps pumping while wineboot waits.
-    const bool ended = PumpUntil([&] { return ReadLifecycleRecord().kind == lifecycle_end_session; }, 20000);
-    PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_TRUE(ended);
-    const lifecycle_state state = ReadLifecycleRecord();
-    EXPECT_GE(state.count, before + 2);  // the query, then the end
-    EXPECT_EQ(state.parameter, 1u);
-    EXPECT_FALSE(state.flag);
+    EXPECT_EQ(SendMessageW(Handle(window), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 1);
+    state = ReadLifecycleRecord();
+    EXPECT_EQ(state.kind, lifecycle_query_end_session);
+    EXPECT_EQ(state.parameter, static_cast<std::uint64_t>(ENDSESSION_LOGOFF));
+    EXPECT_EQ(SendMessageW(Handle(window), WM_ENDSESSION, FALSE, 0), 0);
+    state = ReadLifecycleRecord();
+    EXPECT_EQ(state.kind, lifecycle_end_session);
+    EXPECT_TRUE(state.flag);
 }
 
 }  // namespace
