@@ -1,6 +1,6 @@
 #include "canvas/clipboard_offer.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/platform/platform.h"
 

@@ -1,6 +1,6 @@
 #include "canvas/lifecycle_record.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 
 namespace nevrane {
 

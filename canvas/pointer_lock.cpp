@@ -1,6 +1,6 @@
 #include "canvas/pointer_lock.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/platform/platform.h"
 #include "canvas/window_procedure.h"

@@ -1,6 +1,6 @@
 // Clipboard text offered with delayed rendering: rendered on request, released by another
 // owner, rendered and released when the owner window goes.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/clipboard_offer.h"
 #include "canvas/tests/integration_fake_platform.h"

@@ -2,7 +2,7 @@
 // The platform double with a pointer lock, raw input reports and a clipboard with delayed
 // rendering, as the real systems behave: taking the clipboard tells its previous owner that it
 // lost it, and a handed block becomes the clipboard's.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/pointer_lock.h"
 #include "canvas/tests/fake_platform.h"

@@ -1,5 +1,5 @@
 // Every lifecycle message's kind, parameter, flag and result in the record.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/lifecycle_record.h"
 #include "canvas/tests/fake_platform.h"

@@ -1,5 +1,5 @@
 // The pointer lock in the window procedure: confinement, the hidden cursor and raw motion.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/pointer_lock.h"
 #include "canvas/tests/integration_fake_platform.h"

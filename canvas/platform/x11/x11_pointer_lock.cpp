@@ -69,8 +69,10 @@ void x11_platform::unclip_cursor() {
     if (capture_ != 0) {
         grab_pointer(capture_, None);
     } else {
+        // Waits for the server: the pointer is free once this returns, as the grab that began
+        // the confinement was confirmed before it counted.
         XUngrabPointer(connection_->display(), CurrentTime);
-        XFlush(connection_->display());
+        XSync(connection_->display(), False);
     }
 }
 

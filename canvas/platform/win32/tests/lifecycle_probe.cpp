@@ -2,7 +2,7 @@
 // its argument "ready" and then the lifecycle record ("lifecycle <kind> <parameter> <flag>
 // <count>") whenever its count changed; two notifications between looks show as one line. The end-of-session test
 // drives it from outside, since the system may end the process after the session's end.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 
 #include <cstdio>
 

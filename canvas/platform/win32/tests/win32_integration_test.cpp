@@ -1,7 +1,7 @@
 // Pointer lock, delayed clipboard text and lifecycle messages on a real Win32 window (under
 // Wine here): the clipboard asks for the text only when read, raw motion adds up inside the
 // clipped cursor, and the system's messages fill the lifecycle record.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/clipboard_offer.h"
 #include "canvas/lifecycle_record.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"

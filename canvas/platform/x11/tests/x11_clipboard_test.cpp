@@ -1,7 +1,7 @@
 // Delayed clipboard text on a private X server, read by xclip and xsel: converted once on
 // request, large texts in pieces, another owner ending the offer, and a clipboard manager
 // keeping the text when the window goes.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/clipboard_offer.h"
 #include "canvas/tests/x11_test_support.h"
 
@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace nevrane {
 namespace {
@@ -124,6 +126,64 @@ TEST_F(X11ClipboardTest, ARequestorVanishingMidTransferLeavesTheOfferIntact) {
     for (int i = 0; i < 20; ++i) PumpMessages();
     EXPECT_TRUE(ReadClipboardOffer().active);
     EXPECT_EQ(Read("xclip -o -selection clipboard -t UTF8_STRING").size(), 1'000'000u);
+}
+
+TEST_F(X11ClipboardTest, AMultipleRequestNamesTargetsInPairsUpToALimit) {
+    ASSERT_TRUE(OfferClipboardText("pairs"));
+    Display* dpy = observer();
+    const Window requestor = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+    const Atom multiple = XInternAtom(dpy, "MULTIPLE", False);
+    const Atom atom_pair = XInternAtom(dpy, "ATOM_PAIR", False);
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    const Atom unknown = XInternAtom(dpy, "image/png", False);
+    const Atom text_property = XInternAtom(dpy, "PAIR_TEXT", False);
+    const Atom unknown_property = XInternAtom(dpy, "PAIR_UNKNOWN", False);
+    const Atom request = XInternAtom(dpy, "PAIRS", False);
+    auto ask = [&](const std::vector<Atom>& pairs) {
+        XChangeProperty(dpy, requestor, request, atom_pair, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+        XConvertSelection(dpy, clipboard, multiple, request, requestor, CurrentTime);
+        XSync(dpy, False);
+        XEvent event{};
+        EXPECT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(dpy, requestor, SelectionNotify, &event) == True; }));
+        return event.xselection.property;
+    };
+    EXPECT_EQ(ask({utf8, text_property, unknown, unknown_property}), request);
+    std::optional<std::string> text;
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(dpy, requestor, text_property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data);
+        if (data != nullptr) {
+            text = std::string(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        XGetWindowProperty(dpy, requestor, request, 0, 1024, False, atom_pair, &type, &format, &count, &remaining,
+                           &data);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(count, 4u);
+        const auto* answered = reinterpret_cast<const unsigned long*>(data);
+        EXPECT_EQ(answered[1], text_property);
+        EXPECT_EQ(answered[3], static_cast<unsigned long>(None));  // the unknown target was refused
+        XFree(data);
+    }
+    EXPECT_EQ(text, "pairs");
+
+    // Far more pairs than any client needs: refused whole, and the offer stays.
+    std::vector<Atom> many;
+    for (int i = 0; i < 500; ++i) {
+        many.push_back(utf8);
+        many.push_back(text_property);
+    }
+    EXPECT_EQ(ask(many), static_cast<Atom>(None));
+    EXPECT_TRUE(ReadClipboardOffer().active);
+    EXPECT_EQ(Read("xclip -o -selection clipboard -t UTF8_STRING"), "pairs");
+    XDestroyWindow(dpy, requestor);
 }
 
 TEST_F(X11ClipboardTest, AnotherOwnerReleasesTheOffer) {

@@ -1,7 +1,7 @@
 // Lifecycle notifications on a private X server: activation from the focus of the program's
 // windows, suspend/resume/lock/unlock from a login manager on a private bus, and the end of
 // the session from a small X session manager.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/lifecycle_record.h"
 #include "canvas/platform/x11/x11_session_services.h"
 #include "canvas/tests/x11_test_support.h"

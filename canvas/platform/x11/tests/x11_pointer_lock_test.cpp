@@ -1,6 +1,6 @@
 // The pointer lock on a private X server: the grab keeps the pointer inside the window, the
 // cursor is blank, raw motion adds up exactly, and the focus decides whether the lock holds.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/tests/x11_test_support.h"
 
 #include <X11/Xlib.h>
