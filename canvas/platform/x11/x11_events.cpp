@@ -279,6 +279,11 @@ void x11_platform::translate_event(XEvent& event) {
         translate_xinput(event);
         return;
     }
+    if (event.type == MappingNotify) {
+        // A new keyboard layout: key symbols (and compose sequences) are looked up afresh.
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
     const Window window = event.xany.window;
     x11_window_state* state = state_of(window);
     if (state == nullptr) return;
