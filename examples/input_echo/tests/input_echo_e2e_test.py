@@ -81,6 +81,13 @@ class Echo:
             return None
         return self.process.returncode
 
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.process.stderr.close()
+
 
 class InputEchoTest(unittest.TestCase):
     @classmethod
@@ -95,7 +102,7 @@ class InputEchoTest(unittest.TestCase):
 
     def start(self, extra_env=None):
         echo = Echo(self.display, extra_env)
-        self.addCleanup(lambda: echo.process.poll() is None and echo.process.kill())
+        self.addCleanup(echo.close)
         return echo
 
     def drag(self, echo, data, kind="text/uri-list"):
@@ -129,8 +136,6 @@ class InputEchoTest(unittest.TestCase):
         # A click within one frame still reports its press.
         echo.xdotool("click", "3")
         echo.expect("pointer 201 1 300 420 1000")
-        echo.display.run("xdotool", "windowclose", echo.id, check=False)
-        echo.process.terminate()
 
     def test_drops_of_local_files_are_taken_and_anything_else_is_refused(self):
         echo = self.start()
