@@ -1,5 +1,5 @@
 // The program's reads of the pointer, text, composition and drop records.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/typed_text.h"
 

@@ -1,7 +1,7 @@
 #include "canvas/typed_text.h"
 
 #include "canvas/canvas_runtime.h"
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "examples/input_echo/input_echo.h"
 
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <cstdio>
 

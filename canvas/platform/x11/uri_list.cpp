@@ -1,6 +1,6 @@
 #include "canvas/platform/x11/uri_list.h"
 
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <cctype>
 

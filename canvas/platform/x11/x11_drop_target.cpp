@@ -1,7 +1,7 @@
 #include "canvas/platform/x11/x11_drop_target.h"
 
 #include "canvas/platform/x11/uri_list.h"
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <X11/Xatom.h>
 

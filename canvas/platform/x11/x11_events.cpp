@@ -6,7 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <cerrno>
 #include <ctime>

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 namespace nevrane {
 
