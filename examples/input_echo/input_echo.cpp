@@ -1,11 +1,26 @@
-#include "examples/input_echo/input_echo.h"
-
+// input_echo: opens a canvas window, draws the input it receives and prints one line for each
+// change ("typed <text>", "composition <0|1> <text>", "pointer <kind> <type> <x> <y> <pressure>",
+// "drop <count> <path>"). Escape or closing the window ends it with status 0; `input_echo --frames
+// N` ends by itself after N frames.
+//
+// Every source of input is watched once a frame and adds a report line for each change, so a
+// new kind of input is one more watch.
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/runtime/runtime_error.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace nevrane {
+
+// Adds the report lines of what changed since the last poll.
+using input_watch = std::function<void(std::vector<std::string>& lines)>;
+
 
 namespace {
 
@@ -77,10 +92,13 @@ void DrawFrame(const std::vector<std::string>& shown) {
 
 }  // namespace
 
+// The watches of typed text, composition, pointer events and drops, in that order.
 std::vector<input_watch> StandardInputWatches() {
     return {TypedTextWatch(), CompositionWatch(), PointerWatch(), DropWatch()};
 }
 
+// Polls every watch once; the lines go to standard output at once and into `shown`, which keeps
+// the last `keep` lines for the window.
 void PollInputWatches(std::vector<input_watch>& watches, std::vector<std::string>& shown, std::size_t keep) {
     std::vector<std::string> lines;
     for (input_watch& watch : watches) watch(lines);
@@ -93,12 +111,13 @@ void PollInputWatches(std::vector<input_watch>& watches, std::vector<std::string
     if (!lines.empty()) std::fflush(stdout);
 }
 
-int RunInputEcho() {
+// Runs the window until Escape, its close or the frame limit (none when negative).
+int RunInputEcho(long frames) {
     OpenWindow(kTitle, 0);
     std::vector<input_watch> watches = StandardInputWatches();
     std::vector<std::string> shown;
     try {
-        while (CurrentWindowStillOpen()) {
+        for (long frame = 0; (frames < 0 || frame < frames) && CurrentWindowStillOpen(); ++frame) {
             PollInputWatches(watches, shown, kShownLines);
             if (KeyPressed("escape")) break;
             DrawFrame(shown);
@@ -113,3 +132,24 @@ int RunInputEcho() {
 }
 
 }  // namespace nevrane
+
+namespace {
+
+// The frame limit asked for with "--frames N", or -1 for none.
+long FrameLimit(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) return std::strtol(argv[i + 1], nullptr, 10);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return nevrane::RunInputEcho(FrameLimit(argc, argv));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
