@@ -78,6 +78,8 @@ struct canvas_window {
     std::array<std::uint64_t, 3> event_fixed_fields{};
 
     pointer_event_record pointer;
+    std::uint64_t pointer_sequence = 0;  // the stamp of the last pointer event; 0 before any
+    std::uint64_t pointer_kind = 0;      // its event kind
     pointer_down_snapshot pointer_down;
     std::uint64_t touch_count = 0;
 
@@ -86,6 +88,8 @@ struct canvas_window {
 
     text_input_state text;
     std::string dropped_file;  // UTF-8 path of the last single dropped file
+    std::uint64_t dropped_count = 0;  // files in the last drop
+    std::uint64_t drop_sequence = 0;  // the stamp of the last drop; 0 before any
 
     // Custom chrome.
     bool caption_buttons = false;

@@ -2,13 +2,35 @@
 
 #include "canvas/canvas_runtime.h"
 
+#include <vector>
+
 namespace nevrane {
 
 namespace {
 
-// Mouse messages that a system synthesises from touch or pen carry a marker in their extra
-// information; no backend reports that information yet, so no mouse event is skipped for it.
-bool SynthesisedFromTouchOrPen() { return false; }
+// A mouse message the system made up from touch or pen contact; the contact arrives itself.
+bool SynthesisedFromTouchOrPen() {
+    return (Platform().message_extra_information() & synthesised_pointer_mask) == synthesised_pointer_signature;
+}
+
+void TakePointerDownSnapshot(canvas_window& window) {
+    const pointer_event_record& record = window.pointer;
+    window.pointer_down = {window.last_input_sequence, record.id,       record.type,
+                           record.pressure,            record.client_x, record.client_y,
+                           record.raw_x,               record.raw_y,    record.in_contact};
+}
+
+std::uint64_t PointerMessageKind(message_id id) {
+    if (id == message::pointer_down) return event_pointer_down;
+    if (id == message::pointer_up) return event_pointer_up;
+    return event_pointer_move;
+}
+
+// The system's pen pressure runs 0..1024.
+std::int64_t ScaledPenPressure(std::uint32_t pressure) {
+    const std::uint64_t scaled = static_cast<std::uint64_t>(pressure) * 1000u;
+    return scaled > 1023999u ? 1000 : static_cast<std::int64_t>(scaled >> 10);
+}
 
 }  // namespace
 
@@ -41,20 +63,80 @@ void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t 
     record.capture_lost = kind == event_capture_lost;
     record.cancelled = kind == event_pointer_cancelled;
     StampWindow(window, kind);
-    if (kind != event_pointer_down) return;
-    window.pointer_down = {window.last_input_sequence, record.id,       record.type,
-                           record.pressure,            record.client_x, record.client_y,
-                           record.raw_x,               record.raw_y,    record.in_contact};
+    window.pointer_sequence = window.last_input_sequence;
+    window.pointer_kind = kind;
+    if (kind == event_pointer_down) TakePointerDownSnapshot(window);
 }
 
 void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam wparam, message_lparam lparam) {
     RecordPointerEvent(window, kind, 1, pointer_type_mouse, wparam, lparam, pressure_unset, false);
 }
 
-bool HandleTouch(canvas_window&, message_wparam, message_lparam) { return false; }
+message_result HandleTouch(canvas_window& window, message_wparam wparam, message_lparam touch) {
+    canvas_platform& platform = Platform();
+    const std::size_t count = wparam & 0xFFFF;
+    std::vector<touch_contact> contacts(count);
+    if (count == 0 || !platform.read_touch_contacts(touch, contacts.data(), count)) {
+        platform.close_touch_data(touch);
+        return 0;
+    }
+    for (const touch_contact& contact : contacts) {
+        ++window.touch_count;
+        const std::int32_t screen_x = contact.x_hundredths / 100;
+        const std::int32_t screen_y = contact.y_hundredths / 100;
+        screen_point client{screen_x, screen_y};
+        platform.screen_to_client(window.window, client);
+        const std::uint64_t kind = (contact.flags & touch_contact_down) != 0 ? event_pointer_down
+                                   : (contact.flags & touch_contact_up) != 0 ? event_pointer_up
+                                                                             : event_pointer_move;
+        pointer_event_record& record = window.pointer;
+        record = {};
+        record.id = contact.id;
+        record.type = pointer_type_touch;
+        record.buttons = (contact.flags >> 1) & 1;
+        record.pressure = kind == event_pointer_down ? 1000 : 0;
+        record.client_x = client.x;
+        record.client_y = client.y;
+        record.raw_x = screen_x;
+        record.raw_y = screen_y;
+        record.in_contact = kind == event_pointer_down;
+        StampWindow(window, kind);
+        window.pointer_sequence = window.last_input_sequence;
+        window.pointer_kind = kind;
+    window.pointer_kind = kind;
+        if (kind == event_pointer_down) TakePointerDownSnapshot(window);
+    }
+    platform.close_touch_data(touch);
+    return 0;
+}
 
-bool HandlePointerMessage(canvas_window&, message_id, message_wparam, message_lparam) { return false; }
-
-bool HandleDroppedFiles(canvas_window&, message_wparam) { return false; }
+message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam,
+                                    message_lparam lparam) {
+    canvas_platform& platform = Platform();
+    const auto pointer_id = static_cast<std::uint32_t>(wparam & 0xFFFF);
+    pointer_device device = pointer_device::other;
+    if (!platform.pointer_device_of(pointer_id, device)) return 0;
+    const std::uint64_t kind = PointerMessageKind(id);
+    const std::int64_t contact_pressure = kind == event_pointer_down ? 1000 : 0;
+    switch (device) {
+        case pointer_device::mouse:
+            RecordPointerEvent(window, kind, pointer_id, pointer_type_mouse, wparam, lparam, contact_pressure, true);
+            break;
+        case pointer_device::touch:
+            RecordPointerEvent(window, kind, pointer_id, pointer_type_touch, wparam, lparam, contact_pressure, true);
+            break;
+        case pointer_device::pen: {
+            pen_sample pen;
+            const std::int64_t pressure = platform.read_pen(pointer_id, pen) && pen.has_pressure
+                                              ? ScaledPenPressure(pen.pressure)
+                                              : contact_pressure;
+            RecordPointerEvent(window, kind, pointer_id, pointer_type_pen, wparam, lparam, pressure, true);
+            break;
+        }
+        case pointer_device::other:
+            break;
+    }
+    return 0;
+}
 
 }  // namespace nevrane

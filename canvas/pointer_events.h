@@ -21,12 +21,13 @@ void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t 
 // Shorthand for the mouse messages: pointer 1, a mouse, no pressure given.
 void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam wparam, message_lparam lparam);
 
-// Hooks for input whose data only a system's own handles hold (touch lists, pointer and pen
-// information, dropped-file lists). No backend hands such data to the runtime yet: each records
-// nothing and answers false, so the message goes on to the default processing, which releases
-// the system's handle (a touch list left unclosed would leak).
-bool HandleTouch(canvas_window& window, message_wparam wparam, message_lparam lparam);
-bool HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam, message_lparam lparam);
-bool HandleDroppedFiles(canvas_window& window, message_wparam drop);
+// The touch message: reads its contacts through the platform, records each as a touch pointer
+// event (kinds 201 down, 202 up, 200 otherwise) and counts it, then lets the system release the
+// data. Answers the message's result, 0.
+message_result HandleTouch(canvas_window& window, message_wparam wparam, message_lparam touch);
+// Pointer update, down and up messages from mouse, touch and pen devices; a pen's pressure is
+// scaled from the system's 0..1024 to 0..1000. Answers 0.
+message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam,
+                                    message_lparam lparam);
 
 }  // namespace nevrane

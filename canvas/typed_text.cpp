@@ -1,6 +1,10 @@
 #include "canvas/typed_text.h"
 
+#include "canvas/canvas_runtime.h"
 #include "nevrane/runtime/unicode_text.h"
+
+#include <algorithm>
+#include <array>
 
 namespace nevrane {
 
@@ -13,6 +17,18 @@ void ClearComposition(canvas_window& window, bool composing) {
     window.text.composing = composing;
     window.text.composition.clear();
     ++window.text.composition_revision;
+}
+
+// The input-method string of one part, at most 512 bytes of it, as UTF-16 units.
+std::size_t ReadCompositionUnits(canvas_window& window, composition_part part,
+                                 std::array<std::uint16_t, kCompositionBufferBytes / 2>& units) {
+    canvas_platform& platform = Platform();
+    const std::int64_t size = platform.composition_string_bytes(window.window, part);
+    if (size <= 0) return 0;
+    const auto limit = static_cast<std::size_t>(std::min<std::int64_t>(size, kCompositionBufferBytes)) & ~std::size_t{1};
+    const std::int64_t read = platform.read_composition_string(window.window, part, units.data(), limit);
+    if (read <= 0) return 0;
+    return std::min(static_cast<std::size_t>(read), limit) / 2;
 }
 
 }  // namespace
@@ -40,7 +56,10 @@ void AppendTypedCodePoint(canvas_window& window, std::uint32_t c) {
     char bytes[4];
     const std::size_t count = encode_utf8(c, bytes);
     text_input_state& text = window.text;
-    if (text.typed.size() + count > kTypedTextLimit) return;
+    if (text.typed.size() + count > kTypedTextLimit) {
+        ++text.typed_dropped;
+        return;
+    }
     text.typed.append(bytes, count);
     ++text.typed_revision;
 }
@@ -52,12 +71,37 @@ void StartComposition(canvas_window& window) {
 
 void EndComposition(canvas_window& window) { ClearComposition(window, false); }
 
-bool HandleComposition(canvas_window&, message_lparam) { return false; }
+bool HandleComposition(canvas_window& window, message_lparam lparam) {
+    composition_part part;
+    if ((lparam & composition_has_result) != 0) {
+        part = composition_part::result;
+    } else if ((lparam & composition_has_composition) != 0) {
+        part = composition_part::composition;
+    } else {
+        return false;
+    }
+    std::array<std::uint16_t, kCompositionBufferBytes / 2> units{};
+    const std::size_t count = ReadCompositionUnits(window, part, units);
+    text_input_state& text = window.text;
+    if (part == composition_part::result) {
+        for (std::size_t i = 0; i < count; ++i) AppendTypedUnit(window, units[i]);
+        text.pending_high_surrogate = 0;
+        ClearComposition(window, false);
+    } else {
+        text.composing = true;
+        text.composition = utf16_to_utf8_lenient(units.data(), count, unpaired_surrogate::drop);
+        ++text.composition_revision;
+    }
+    PlaceImeWindows(window);
+    return true;
+}
 
 void PlaceImeWindows(canvas_window& window) {
     const text_input_state& text = window.text;
     if (window.window == native_window::none || text.caret_x < 0 || text.caret_y < 0 || text.caret_height <= 0) return;
-    // Positioning needs the system's input-method windows, which no backend offers yet.
+    const std::int64_t below = static_cast<std::int64_t>(text.caret_y) + text.caret_height;
+    const auto candidate_y = static_cast<std::int32_t>(std::min<std::int64_t>(below, INT32_MAX));
+    Platform().place_input_method_windows(window.window, {text.caret_x, text.caret_y}, {text.caret_x, candidate_y});
 }
 
 }  // namespace nevrane

@@ -16,10 +16,15 @@ void AppendTypedCodePoint(canvas_window& window, std::uint32_t code_point);
 void StartComposition(canvas_window& window);
 void EndComposition(canvas_window& window);
 
-// The composition message. Reading the composition needs the system's input-method context,
-// which no backend offers yet: the message goes on to the default processing (false).
+// The composition message reads at most this many bytes of an input-method string.
+inline constexpr std::size_t kCompositionBufferBytes = 512;
+
+// The composition message: a result string is typed (and ends the composition), a composition
+// string replaces the composition text. False when it announces neither, for the default
+// processing.
 bool HandleComposition(canvas_window& window, message_lparam lparam);
-// Places the input-method windows at the caret, once a program has set it.
+// Places the input-method windows at the caret, once a program has set it: the composition
+// window at the caret's top, the candidate window below it.
 void PlaceImeWindows(canvas_window& window);
 
 }  // namespace nevrane

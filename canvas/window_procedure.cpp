@@ -1,6 +1,7 @@
 #include "canvas/window_procedure.h"
 
 #include "canvas/canvas_runtime.h"
+#include "canvas/dropped_files.h"
 #include "canvas/frame.h"
 #include "canvas/hit_zone.h"
 #include "canvas/integration_hooks.h"
@@ -240,13 +241,13 @@ outcome HandleWindowMessage(canvas_window& window, native_window handle, message
             RecordMouseEvent(window, event_capture_lost, wparam, lparam);
             return answer(0);
         case message::dropped_files:
-            return HandleDroppedFiles(window, wparam) ? answer(0) : pass_on();
+            return answer(HandleDroppedFiles(window, wparam));
         case message::touch:
-            return HandleTouch(window, wparam, lparam) ? answer(0) : pass_on();
+            return answer(HandleTouch(window, wparam, lparam));
         case message::pointer_update:
         case message::pointer_down:
         case message::pointer_up:
-            return HandlePointerMessage(window, id, wparam, lparam) ? answer(0) : pass_on();
+            return answer(HandlePointerMessage(window, id, wparam, lparam));
         case message::render_format:
         case message::render_all_formats:
         case message::destroy_clipboard:

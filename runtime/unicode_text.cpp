@@ -67,6 +67,26 @@ std::optional<std::string> utf16_to_utf8(const std::u16string& text) {
     return out;
 }
 
+std::string utf16_to_utf8_lenient(const std::uint16_t* units, std::size_t count, unpaired_surrogate unpaired) {
+    std::string out;
+    out.reserve(count);
+    char bytes[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t code = units[i];
+        const bool high = code >= 0xD800 && code <= 0xDBFF;
+        const bool low = code >= 0xDC00 && code <= 0xDFFF;
+        if (high && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+            ++i;
+        } else if (high || low) {
+            if (unpaired == unpaired_surrogate::drop) continue;
+            code = 0xFFFD;
+        }
+        out.append(bytes, encode_utf8(code, bytes));
+    }
+    return out;
+}
+
 std::size_t encode_utf8(std::uint32_t code_point, char bytes[4]) {
     const std::uint32_t c = code_point;
     if (c < 0x80) {

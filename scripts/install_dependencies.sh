@@ -7,15 +7,16 @@ profile="${1:-test}"
 run_packages=(
   g++ cmake make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev
+  libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev libxi-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
   xvfb x11-utils
-  libxi-dev libdbus-1-dev libsm-dev libice-dev
+  libdbus-1-dev libsm-dev libice-dev
 )
 test_packages=(
   clang libclang-rt-14-dev
   xdotool openbox
   libxtst-dev xclip xsel dbus python3-dbus
+  locales
   g++-mingw-w64-x86-64 wine64
 )
 
@@ -37,4 +38,21 @@ if ((${#missing[@]})); then
   if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+if [[ "$profile" == "test" ]]; then
+  # An input-method server for the composition tests, without the desktop it recommends; it
+  # needs the en_US.UTF-8 locale and its Vietnamese (viqr) engine registered.
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  if ! dpkg-query -W -f='${Status}' uim-xim 2>/dev/null | grep -q "install ok installed"; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends uim-xim uim-data
+  fi
+  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf8$'; then
+    "${sudo_cmd[@]}" localedef -i en_US -c -f UTF-8 en_US.UTF-8
+  fi
+  if ! grep -q viqr /var/lib/uim/installed-modules.scm 2>/dev/null; then
+    "${sudo_cmd[@]}" uim-module-manager --register viqr
+  fi
 fi

@@ -3,6 +3,7 @@
 // each. The registry, frames, shapes, the window procedure and the input queries are written
 // against this class only; each backend (Xlib + GLX, Win32 + WGL) implements it, and unit tests
 // install a double.
+#include "canvas/platform/input_data.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/text_face.h"
 #include "canvas/window_messages.h"
@@ -229,6 +230,84 @@ public:
     virtual bool set_clipboard_text(native_text_block block) {
         static_cast<void>(block);
         return false;
+    }
+
+    // --- Pointer, touch, text and drop data of the message being dispatched ---
+    // Systems without such input keep these bodies: no extra information, no touch contacts,
+    // no known pointer device, no input-method context and empty drops.
+
+    // The extra information the system attached to the message being dispatched.
+    virtual std::uintptr_t message_extra_information() { return 0; }
+    // Fills `count` contacts of the touch message whose data is `touch`; false when unreadable.
+    virtual bool read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) {
+        static_cast<void>(touch);
+        static_cast<void>(contacts);
+        static_cast<void>(count);
+        return false;
+    }
+    // Lets the system release a touch message's data.
+    virtual void close_touch_data(message_lparam touch) { static_cast<void>(touch); }
+    // The device behind the pointer id of a pointer message; false when it cannot be told.
+    virtual bool pointer_device_of(std::uint32_t pointer_id, pointer_device& device) {
+        static_cast<void>(pointer_id);
+        static_cast<void>(device);
+        return false;
+    }
+    // The pen state behind a pen pointer message; false when it cannot be read.
+    virtual bool read_pen(std::uint32_t pointer_id, pen_sample& pen) {
+        static_cast<void>(pointer_id);
+        static_cast<void>(pen);
+        return false;
+    }
+    // Byte size of the window's input-method string (UTF-16 units, two bytes each); negative
+    // when the window has no input-method context.
+    virtual std::int64_t composition_string_bytes(native_window window, composition_part part) {
+        static_cast<void>(window);
+        static_cast<void>(part);
+        return -1;
+    }
+    // Copies at most byte_limit bytes of that string into units; answers the bytes copied.
+    virtual std::int64_t read_composition_string(native_window window, composition_part part, std::uint16_t* units,
+                                                 std::size_t byte_limit) {
+        static_cast<void>(window);
+        static_cast<void>(part);
+        static_cast<void>(units);
+        static_cast<void>(byte_limit);
+        return 0;
+    }
+    // Puts the composition window at one point and the candidate window at another (client
+    // coordinates); the candidate window keeps out of the caret's rectangle.
+    virtual void place_input_method_windows(native_window window, screen_point composition,
+                                            screen_point candidate) {
+        static_cast<void>(window);
+        static_cast<void>(composition);
+        static_cast<void>(candidate);
+    }
+    // The number of files in the drop whose data is `drop`.
+    virtual std::uint32_t dropped_file_count(message_wparam drop) {
+        static_cast<void>(drop);
+        return 0;
+    }
+    // Length in UTF-16 units of the drop's path at index (0 when there is none).
+    virtual std::uint32_t dropped_path_length(message_wparam drop, std::uint32_t index) {
+        static_cast<void>(drop);
+        static_cast<void>(index);
+        return 0;
+    }
+    // Copies the path at index, at most capacity - 1 units and a terminating zero; answers the
+    // units copied without the zero.
+    virtual std::uint32_t read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
+                                            std::uint32_t capacity) {
+        static_cast<void>(drop);
+        static_cast<void>(index);
+        static_cast<void>(units);
+        static_cast<void>(capacity);
+        return 0;
+    }
+    // Ends the drop and releases its data; `accepted` tells the source whether a path was taken.
+    virtual void finish_drop(message_wparam drop, bool accepted) {
+        static_cast<void>(drop);
+        static_cast<void>(accepted);
     }
 
     // --- Text ---

@@ -1,6 +1,5 @@
-// Messages the X11 backend never produces (session, power, touch, pointer, drop, clipboard,
-// input-method and Unicode character messages) and the pointer and text records the procedure
-// keeps, through the platform double.
+// Messages with fixed results or left to the default processing, and the pointer and text
+// records the procedure keeps, through the platform double.
 #include "canvas/tests/chrome_fake_platform.h"
 #include "canvas/typed_text.h"
 
@@ -30,15 +29,12 @@ TEST_F(WindowMessagesTest, MessagesWithFixedResultsNeverReachTheDefaultProcessin
 }
 
 TEST_F(WindowMessagesTest, MessagesLeftToTheDefaultProcessing) {
-    // Touch, pointer and drop data is not read yet: the default processing releases its handles.
+    // A composition message that announces no string is the default processing's too.
     for (const message_id id : {message::get_object, message::raw_input, message::composition, message::paint,
                                 message::right_button_down, message::right_button_up, message::middle_button_down,
-                                message::cancel_mode, message::touch, message::pointer_update, message::pointer_down,
-                                message::pointer_up, message::dropped_files}) {
+                                message::cancel_mode}) {
         EXPECT_EQ(Send(id), chrome_fake_platform::kDefaultResult) << "message " << id;
     }
-    EXPECT_EQ(window->touch_count, 0u);
-    EXPECT_TRUE(window->dropped_file.empty());
 }
 
 TEST_F(WindowMessagesTest, UnicodeCharacterProbeAnswersOneAndAppendsNothing) {

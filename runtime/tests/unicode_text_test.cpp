@@ -39,3 +39,20 @@ TEST(UnicodeText, RefusesUnpairedSurrogates) {
 
 }  // namespace
 }  // namespace nevrane
+
+namespace nevrane {
+namespace {
+
+TEST(UnicodeText, LenientConversionJoinsPairsAndReplacesOrDropsLoneSurrogates) {
+    // "a", a lone low surrogate, an emoji pair, a high surrogate before "b", a trailing high one.
+    const std::uint16_t units[] = {'a', 0xDC00, 0xD83D, 0xDE00, 0xD800, 'b', 0xDBFF};
+    EXPECT_EQ(utf16_to_utf8_lenient(units, 7, unpaired_surrogate::replace),
+              "a\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
+    EXPECT_EQ(utf16_to_utf8_lenient(units, 7, unpaired_surrogate::drop), "a\xF0\x9F\x98\x80"
+                                                                         "b");
+    EXPECT_EQ(utf16_to_utf8_lenient(units, 0, unpaired_surrogate::drop), "");
+}
+
+}  // namespace
+}  // namespace nevrane

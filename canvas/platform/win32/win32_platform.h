@@ -122,6 +122,21 @@ public:
     void close_clipboard() override;
     bool set_clipboard_text(native_text_block block) override;
 
+    std::uintptr_t message_extra_information() override;
+    bool read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) override;
+    void close_touch_data(message_lparam touch) override;
+    bool pointer_device_of(std::uint32_t pointer_id, pointer_device& device) override;
+    bool read_pen(std::uint32_t pointer_id, pen_sample& pen) override;
+    std::int64_t composition_string_bytes(native_window window, composition_part part) override;
+    std::int64_t read_composition_string(native_window window, composition_part part, std::uint16_t* units,
+                                         std::size_t byte_limit) override;
+    void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
+    std::uint32_t dropped_file_count(message_wparam drop) override;
+    std::uint32_t dropped_path_length(message_wparam drop, std::uint32_t index) override;
+    std::uint32_t read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
+                                    std::uint32_t capacity) override;
+    void finish_drop(message_wparam drop, bool accepted) override;
+
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
     native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;

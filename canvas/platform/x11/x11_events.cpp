@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "nevrane/runtime/unicode_text.h"
+
 #include <cerrno>
 #include <ctime>
 
@@ -32,31 +34,17 @@ message_wparam ButtonFlag(unsigned int button) {
     }
 }
 
-// The code point a key press types, or 0. Control keys type their control codes.
-std::uint32_t TypedCodePoint(XKeyEvent& event) {
-    char text[8] = {};
-    KeySym keysym = NoSymbol;
-    const int length = XLookupString(&event, text, sizeof text, &keysym, nullptr);
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (length == 1 && (first < 0x20 || first == 0x7F)) return first;
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) {
-        return static_cast<std::uint32_t>(keysym);  // Latin-1 keysyms are their code points
-    }
-    if ((keysym & 0xFF000000UL) == 0x01000000UL) return static_cast<std::uint32_t>(keysym & 0x00FFFFFFUL);
-    return 0;
-}
-
 }  // namespace
 
-void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam) {
-    queued_message queued;
-    queued.message = {static_cast<native_window>(window), id, wparam, lparam};
-    queue_.push_back(queued);
+void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam,
+                           std::shared_ptr<const x11_message_data> data) {
+    queue_.push_back({{static_cast<native_window>(window), id, wparam, lparam}, std::move(data)});
 }
 
 bool x11_platform::peek_message(platform_message& message) {
     last_has_key_event_ = false;
     if (session_services_) session_services_->poll();
+    dispatched_data_.reset();
     if (queue_.empty()) {
         Display* dpy = connection_ ? connection_->display() : nullptr;
         if (dpy == nullptr) return false;
@@ -64,15 +52,15 @@ bool x11_platform::peek_message(platform_message& message) {
             if (XEventsQueued(dpy, QueuedAlready) == 0 && (!connection_check_due() || XPending(dpy) == 0)) break;
             XEvent event;
             XNextEvent(dpy, &event);
+            // The input method's own traffic, and keys it takes for a composition, end here.
+            if (input_method_ && input_method_->filter(event)) continue;
             translate_event(event);
         }
         if (queue_.empty()) return false;
     }
-    const queued_message queued = queue_.front();
+    message = queue_.front().message;
+    dispatched_data_ = std::move(queue_.front().data);
     queue_.pop_front();
-    message = queued.message;
-    last_has_key_event_ = queued.has_key_event;
-    last_key_event_ = queued.key_event;
     return true;
 }
 
@@ -87,25 +75,28 @@ bool x11_platform::connection_check_due() {
 }
 
 void x11_platform::translate_message(const platform_message& message) {
-    // Key presses that type something are followed by their character message(s).
-    if (message.id != message::key_down || !last_has_key_event_) return;
-    last_has_key_event_ = false;
-    const std::uint32_t code_point = TypedCodePoint(last_key_event_);
-    if (code_point == 0 || code_point > 0x10FFFF) return;
-    const Window window = static_cast<Window>(message.window);
-    queued_message character;
-    character.message = {static_cast<native_window>(window), message::character, 0, message.lparam};
-    if (code_point < 0x10000) {
-        character.message.wparam = code_point;
-        queue_.push_front(character);
+    // Key presses that type something are followed by their character messages.
+    if (message.id != message::key_down || !dispatched_data_ || dispatched_data_->typed.empty()) return;
+    const std::optional<std::u16string> units = utf8_to_utf16(dispatched_data_->typed);
+    if (!units) return;
+    for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {
+        queue_.push_front({{message.window, message::character, *unit, message.lparam}, nullptr});
+    }
+}
+
+void x11_platform::enqueue_typed(Window window, const std::string& text, message_lparam lparam) {
+    x11_window_state* state = state_of(window);
+    const std::optional<std::u16string> units = utf8_to_utf16(text);
+    if (state == nullptr || !units || units->empty()) return;
+    if (state->composition_seen) {
+        state->composition_seen = false;
+        auto data = std::make_shared<x11_message_data>();
+        data->part = composition_part::result;
+        data->composition = *units;
+        enqueue(window, message::composition, 0, composition_has_result, std::move(data));
         return;
     }
-    const std::uint32_t offset = code_point - 0x10000;
-    queued_message low = character;
-    low.message.wparam = 0xDC00 + (offset & 0x3FF);
-    character.message.wparam = 0xD800 + (offset >> 10);
-    queue_.push_front(low);
-    queue_.push_front(character);
+    for (const char16_t unit : *units) enqueue(window, message::character, unit, lparam);
 }
 
 message_result x11_platform::dispatch_message(const platform_message& message) {
@@ -176,23 +167,35 @@ void x11_platform::translate_wm_state(Window window, x11_window_state& state) {
 }
 
 void x11_platform::translate_key(XKeyEvent& event, bool press) {
-    if (state_of(event.window) == nullptr) return;
-    const int virtual_key = virtual_key_for_keysym(XLookupKeysym(&event, 0));
-    if (virtual_key == 0) return;
+    x11_window_state* state = state_of(event.window);
+    if (state == nullptr) return;
     const unsigned keycode = event.keycode & 0xFFu;
-    const bool system = (event.state & Mod1Mask) != 0 || virtual_key == 18 || virtual_key == 121;
     if (press) {
-        const bool previously_down = keys_down_[keycode];
+        // Asked exactly once per press: an input method hands its text out only once.
+        KeySym typed_keysym = NoSymbol;
+        std::string typed = input_method_ ? input_method_->lookup(event, typed_keysym) : std::string{};
+        const int virtual_key = virtual_key_for_keysym(XLookupKeysym(&event, 0));
+        const message_lparam lparam = key_message_lparam(keycode >= 8 ? keycode - 8 : 0, keys_down_[keycode], false);
+        if (virtual_key == 0 || state->composition_seen) {
+            // Compose results and input-method commits come without a key of their own.
+            enqueue_typed(event.window, typed, lparam);
+            typed.clear();
+            if (virtual_key == 0) return;
+        }
+        const bool system = (event.state & Mod1Mask) != 0 || virtual_key == 18 || virtual_key == 121;
         keys_down_[keycode] = true;
-        queued_message queued;
-        queued.message = {static_cast<native_window>(event.window),
-                          system ? message::system_key_down : message::key_down,
-                          static_cast<message_wparam>(virtual_key), key_message_lparam(keycode - 8, previously_down, false)};
-        queued.has_key_event = true;
-        queued.key_event = event;
-        queue_.push_back(queued);
+        std::shared_ptr<x11_message_data> data;
+        if (!typed.empty()) {
+            data = std::make_shared<x11_message_data>();
+            data->typed = std::move(typed);
+        }
+        enqueue(event.window, system ? message::system_key_down : message::key_down,
+                static_cast<message_wparam>(virtual_key), lparam, std::move(data));
         return;
     }
+    const int virtual_key = virtual_key_for_keysym(XLookupKeysym(&event, 0));
+    if (virtual_key == 0) return;
+    const bool system = (event.state & Mod1Mask) != 0 || virtual_key == 18 || virtual_key == 121;
     Display* dpy = connection_->display();
     if (!connection_->detectable_auto_repeat() && XEventsQueued(dpy, QueuedAfterReading) > 0) {
         // Without detectable repeat a held key sends release/press pairs with one time stamp.
@@ -236,7 +239,7 @@ void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     }
     message_wparam flags = MouseFlags(event.state);
     flags = press ? flags | ButtonFlag(event.button) : flags & ~ButtonFlag(event.button);
-    enqueue(event.window, id, flags, pack_halves(event.x, event.y));
+    enqueue(event.window, id, flags, pack_halves(event.x, event.y), pointer_data(event.time));
 }
 
 void x11_platform::translate_motion(const XMotionEvent& event) {
@@ -262,7 +265,8 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
         enqueue(latest.window, message::set_cursor, static_cast<message_wparam>(latest.window),
                 pack_halves(static_cast<int>(hit), static_cast<int>(message::mouse_move)));
     }
-    enqueue(latest.window, message::mouse_move, MouseFlags(latest.state), pack_halves(latest.x, latest.y));
+    enqueue(latest.window, message::mouse_move, MouseFlags(latest.state), pack_halves(latest.x, latest.y),
+            pointer_data(latest.time));
 }
 
 void x11_platform::translate_event(XEvent& event) {
@@ -274,9 +278,19 @@ void x11_platform::translate_event(XEvent& event) {
         }
         return;
     }
+    if (event.type == GenericEvent) {
+        translate_xinput(event);
+        return;
+    }
+    if (event.type == MappingNotify) {
+        // A new keyboard layout: key symbols (and compose sequences) are looked up afresh.
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
     const Window window = event.xany.window;
     x11_window_state* state = state_of(window);
     if (state == nullptr) return;
+    if (drop_target_ && drop_target_->handle(event)) return;
     switch (event.type) {
         case ConfigureNotify:
             if (event.xconfigure.window == event.xconfigure.event) translate_configure(window, *state, event.xconfigure);
@@ -307,6 +321,7 @@ void x11_platform::translate_event(XEvent& event) {
             if (focused == state->focused) break;
             state->focused = focused;
             if (!focused) keys_down_.assign(keys_down_.size(), false);
+            if (input_method_) input_method_->set_focus(window, focused);
             enqueue(window, focused ? message::set_focus : message::kill_focus, 0, 0);
             note_application_focus(window, focused);
             break;

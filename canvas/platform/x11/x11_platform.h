@@ -3,6 +3,10 @@
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 #include "canvas/platform/x11/x11_connection.h"
 #include "canvas/platform/x11/x11_session_services.h"
+#include "canvas/platform/x11/x11_drop_target.h"
+#include "canvas/platform/x11/x11_input_method.h"
+#include "canvas/platform/x11/x11_message_data.h"
+#include "canvas/platform/x11/x11_xinput.h"
 
 #include <GL/glx.h>
 
@@ -42,6 +46,8 @@ struct x11_window_state {
     // Without a window manager the backend maximises by itself, and remembers where to return.
     bool maximized_by_hand = false;
     screen_rect restored_rect;
+    // The input method drew a pre-edit since its last commit: the commit ends a composition.
+    bool composition_seen = false;
 };
 
 // A press in the caption band. Where no window manager moves windows, the backend moves the
@@ -137,6 +143,20 @@ public:
     void close_clipboard() override;
     bool set_clipboard_text(native_text_block block) override;
 
+    std::uintptr_t message_extra_information() override;
+    bool read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) override;
+    bool pointer_device_of(std::uint32_t pointer_id, pointer_device& device) override;
+    bool read_pen(std::uint32_t pointer_id, pen_sample& pen) override;
+    std::int64_t composition_string_bytes(native_window window, composition_part part) override;
+    std::int64_t read_composition_string(native_window window, composition_part part, std::uint16_t* units,
+                                         std::size_t byte_limit) override;
+    void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
+    std::uint32_t dropped_file_count(message_wparam drop) override;
+    std::uint32_t dropped_path_length(message_wparam drop, std::uint32_t index) override;
+    std::uint32_t read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
+                                    std::uint32_t capacity) override;
+    void finish_drop(message_wparam drop, bool accepted) override;
+
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
     native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;
@@ -164,7 +184,21 @@ private:
 
     // Event translation.
     void translate_event(XEvent& event);
-    void enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam);
+    void enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam,
+                 std::shared_ptr<const x11_message_data> data = nullptr);
+    // Text typed by a key press or committed by the input method: character messages, or the
+    // end of a composition when the input method drew a pre-edit before it.
+    void enqueue_typed(Window window, const std::string& text, message_lparam lparam);
+    // Input methods, drops and XInput 2 devices, set up with the connection.
+    void open_input_services();
+    void attach_input_services(Window window);
+    void detach_input_services(Window window);
+    // An XInput 2 event; true when it was one.
+    bool translate_xinput(XEvent& event);
+    // The data of a core pointer event: one that carries a pen's own movement is marked as made
+    // up from it (the pen's event comes first, with the same time).
+    std::shared_ptr<const x11_message_data> pointer_data(Time time) const;
+    const x11_message_data* dispatched_data() const { return dispatched_data_.get(); }
     void translate_configure(Window window, x11_window_state& state, const XConfigureEvent& event);
     void translate_wm_state(Window window, x11_window_state& state);
     void translate_key(XKeyEvent& event, bool press);
@@ -202,12 +236,16 @@ private:
     GLXContext bound_context_ = nullptr;
     struct queued_message {
         platform_message message;
-        bool has_key_event = false;
-        XKeyEvent key_event{};
+        std::shared_ptr<const x11_message_data> data;
     };
     std::deque<queued_message> queue_;
-    bool last_has_key_event_ = false;
-    XKeyEvent last_key_event_{};
+    // The data of the message taken last, for the procedure's questions while it is dispatched.
+    std::shared_ptr<const x11_message_data> dispatched_data_;
+    std::unique_ptr<x11_input_method> input_method_;
+    std::unique_ptr<x11_drop_target> drop_target_;
+    int xinput_opcode_ = -1;
+    std::unordered_map<int, x11_pressure_valuator> pen_devices_;  // by device id
+    Time last_pen_time_ = 0;
     std::vector<bool> keys_down_ = std::vector<bool>(256, false);
     native_window foreground_cache_ = native_window::none;
     bool foreground_valid_ = false;

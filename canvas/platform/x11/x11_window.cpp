@@ -92,6 +92,7 @@ native_window x11_platform::create_window(const window_creation& creation) {
     XSetWMProtocols(dpy, window, protocols, 1);
     if (creation.owner != native_window::none) XSetTransientForHint(dpy, window, static_cast<Window>(creation.owner));
     windows_.emplace(window, state);
+    attach_input_services(window);
     return static_cast<native_window>(window);
 }
 
@@ -117,6 +118,7 @@ void x11_platform::forget_window(Window window, bool destroy) {
     x11_window_state* state = state_of(window);
     Display* dpy = connection_->display();
     if (bound_drawable_ == window) bound_known_ = false;
+    detach_input_services(window);
     if (state->layered_gc != nullptr) XFreeGC(dpy, state->layered_gc);
     if (destroy) XDestroyWindow(dpy, window);
     if (state->colormap != 0) XFreeColormap(dpy, state->colormap);
@@ -220,9 +222,6 @@ bool x11_platform::set_window_rect(native_window handle, const screen_rect& rect
     return true;
 }
 
-// Dropped files, touch registration and session notifications have no X11 counterpart here.
-void x11_platform::accept_dropped_files(native_window) {}
-void x11_platform::register_touch_window(native_window) {}
 void x11_platform::apply_caption_colours(native_window handle, std::uint32_t, std::uint32_t, std::uint32_t) {
     // Toolkit-aware window managers draw a dark frame for this hint; the colours stay theirs.
     const Window window = static_cast<Window>(handle);

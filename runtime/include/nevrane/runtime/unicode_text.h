@@ -1,5 +1,6 @@
 #pragma once
-// Strict conversions between UTF-8 and UTF-16: invalid input is refused, never replaced.
+// Conversions between UTF-8 and UTF-16. The strict ones refuse invalid input; the lenient one
+// turns text from the system into UTF-8 whatever it holds.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,11 @@ namespace nevrane {
 std::optional<std::u16string> utf8_to_utf16(const std::string& text);
 // Rejects unpaired surrogates.
 std::optional<std::string> utf16_to_utf8(const std::u16string& text);
+
+// What the lenient conversion does with a surrogate that has no partner.
+enum class unpaired_surrogate { replace, drop };
+// Pairs are joined; an unpaired surrogate becomes U+FFFD or is left out.
+std::string utf16_to_utf8_lenient(const std::uint16_t* units, std::size_t count, unpaired_surrogate unpaired);
 
 // Writes the UTF-8 bytes of one scalar value (at most U+10FFFF, not a surrogate) and answers
 // their count.
