@@ -9,7 +9,6 @@ void ReleaseCursorConfinement(canvas_window&) {}
 bool PointerLockHidesCursor(canvas_window&) { return false; }
 void AccumulateRawMotion(canvas_window&, message_lparam) {}
 
-void ClearAccessibilityEntries(canvas_window&) {}
 void ReleaseOwnedClipboard(canvas_window&) {}
 void RenderClipboard(canvas_window&, message_id, message_wparam) {}
 
