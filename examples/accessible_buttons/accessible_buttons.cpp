@@ -1,7 +1,8 @@
 // Three buttons a screen reader can see and press. The canvas only draws pixels, so the program
 // publishes what it drew: a root for its window and one element per button, with the same
 // bounds it draws them at. When an accessibility client invokes a button the program prints
-// "invoked <name>" and lights the button up. Escape or closing the window ends it with status 0.
+// "invoked <name>" and lights the button up; Pause becomes Resume and back, and clients are told
+// of the new name. Escape or closing the window ends it with status 0.
 #include "canvas/canvas.h"
 #include "runtime/runtime_error.h"
 
@@ -17,7 +18,7 @@ using namespace nevrane;
 constexpr const char* kTitle = "Accessible buttons";
 
 struct button {
-    const char* name;
+    std::string name;
     accessible_bounds bounds;
     std::int32_t element = 0;
 };
@@ -54,12 +55,20 @@ bool Publish() {
     return true;
 }
 
+// Pause and Resume are one button that changes its name.
+void Toggle(button& pressed) {
+    if (pressed.name != "Pause" && pressed.name != "Resume") return;
+    pressed.name = pressed.name == "Pause" ? "Resume" : "Pause";
+    UpdateAccessibleElement(pressed.element, pressed.name, accessible_role::button, pressed.bounds);
+}
+
 // Reports every invocation since the last frame; answers the button pressed last, if any.
 const button* ReportInvocations(const button* lit) {
     for (std::int32_t element = NextInvokedElement(); element != 0; element = NextInvokedElement()) {
-        for (const button& each : buttons) {
+        for (button& each : buttons) {
             if (each.element != element) continue;
             std::cout << "invoked " << each.name << std::endl;
+            Toggle(each);
             lit = &each;
         }
     }
