@@ -1,10 +1,10 @@
 // The public accessibility operations: checks, then the bridge's entries, then the backend.
-#include "canvas/accessibility.h"
+#include "nevrane/canvas/accessibility.h"
 
 #include "canvas/accessibility_bridge.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/platform/platform.h"
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "canvas/canvas_runtime.h"
 
 #include "canvas/accessibility_bridge.h"
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <algorithm>
 #include <limits>

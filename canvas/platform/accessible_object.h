@@ -1,6 +1,6 @@
 #pragma once
 // What the shared accessibility bridge hands a backend to publish, and what comes back.
-#include "canvas/accessibility.h"
+#include "nevrane/canvas/accessibility.h"
 #include "canvas/platform/native_handles.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // bounds it draws them at. When an accessibility client invokes a button the program prints
 // "invoked <name>" and lights the button up; Pause becomes Resume and back, and clients are told
 // of the new name. Escape or closing the window ends it with status 0.
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <array>
 #include <cstdint>

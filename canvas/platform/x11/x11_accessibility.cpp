@@ -3,7 +3,7 @@
 // libraries, and a machine without them (or without a bus) runs the program silently.
 #include "canvas/platform/x11/atspi_module_api.h"
 #include "canvas/platform/x11/x11_platform.h"
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

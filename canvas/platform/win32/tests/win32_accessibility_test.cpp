@@ -2,7 +2,7 @@
 // to the elements, reads names, control types and bounds, and invokes a button; and a provider a
 // client still holds after its window is gone answers "element not available".
 #include "canvas/accessibility_bridge.h"
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/uia_provider.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 

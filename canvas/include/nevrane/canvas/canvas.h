@@ -1,7 +1,7 @@
 #pragma once
 // The canvas's public operations: what a program calls to open its window, draw frames and poll
 // input. Coordinates are client-area pixels, origin top-left; colours are sRGB channels 0..255.
-#include "canvas/accessibility.h"
+#include "nevrane/canvas/accessibility.h"
 
 #include <cstdint>
 #include <string>
