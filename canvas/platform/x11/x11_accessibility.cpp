@@ -19,9 +19,10 @@ namespace {
 
 constexpr const char* kModuleFile = "libnevrane_canvas_atspi.so";
 
-// Beside the program first, then where the build put it. Never a path from the environment: it
-// would let anyone who sets a variable run code inside the program.
-std::array<std::string, 2> ModuleCandidates() {
+// Beside the program first, then where the runtime is installed, then where the build put it.
+// Never a path from the environment: it would let anyone who sets a variable run code inside the
+// program.
+std::array<std::string, 3> ModuleCandidates() {
     std::string beside;
     std::array<char, PATH_MAX> executable{};
     const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
@@ -29,7 +30,7 @@ std::array<std::string, 2> ModuleCandidates() {
         beside.assign(executable.data(), static_cast<std::size_t>(length));
         beside = beside.substr(0, beside.rfind('/') + 1) + kModuleFile;
     }
-    return {beside, NEVRANE_ATSPI_MODULE_BUILD_PATH};
+    return {beside, NEVRANE_ATSPI_MODULE_INSTALL_PATH, NEVRANE_ATSPI_MODULE_BUILD_PATH};
 }
 
 struct atspi_bridge {
