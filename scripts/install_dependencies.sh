@@ -10,12 +10,13 @@ run_packages=(
   libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
   xvfb x11-utils
+  libxi-dev libdbus-1-dev libsm-dev libice-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core
 )
 test_packages=(
   clang libclang-rt-14-dev
   xdotool openbox
-  dbus python3-pyatspi
+  libxtst-dev xclip xsel dbus python3-dbus python3-pyatspi
   g++-mingw-w64-x86-64 wine64
 )
 
