@@ -1,5 +1,6 @@
 #include "canvas/canvas_runtime.h"
 
+#include "canvas/accessibility_bridge.h"
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/runtime/runtime_error.h"
 
@@ -22,7 +23,10 @@ std::unique_ptr<canvas_runtime>& runtime_slot() {
 
 canvas_runtime& Runtime() { return *runtime_slot(); }
 
-void reset_runtime_for_testing() { runtime_slot() = std::make_unique<canvas_runtime>(); }
+void reset_runtime_for_testing() {
+    runtime_slot() = std::make_unique<canvas_runtime>();
+    reset_accessibility_bridge_for_testing();
+}
 
 canvas_window* FindWindow(std::int32_t id) {
     auto& windows = Runtime().windows;

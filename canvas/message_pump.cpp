@@ -10,6 +10,7 @@ constexpr int kMessagesPerPump = 32;
 
 void PumpMessages() {
     canvas_platform& platform = Platform();
+    platform.service_accessibility();
     for (int i = 0; i < kMessagesPerPump; ++i) {
         platform_message message;
         if (!platform.peek_message(message)) return;

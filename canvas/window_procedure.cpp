@@ -1,5 +1,6 @@
 #include "canvas/window_procedure.h"
 
+#include "canvas/accessibility_bridge.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/dropped_files.h"
 #include "canvas/frame.h"
@@ -305,6 +306,7 @@ outcome HandleAnyWindowMessage(canvas_window* window, message_id id, message_wpa
 
 message_result WindowProcedure(native_window handle, message_id id, message_wparam wparam, message_lparam lparam) {
     canvas_window* window = FindWindowByHandle(handle);
+    if (id == message::get_object) return HandleAccessibilityRequest(window, handle, wparam);
     const outcome common = HandleAnyWindowMessage(window, id, wparam, lparam);
     if (common.answered) return common.result;
     if (window != nullptr) {

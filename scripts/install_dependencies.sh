@@ -11,11 +11,12 @@ run_packages=(
   libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
   xvfb x11-utils
   libdbus-1-dev libsm-dev libice-dev
+  libatk1.0-dev libatk-bridge2.0-dev at-spi2-core
 )
 test_packages=(
   clang libclang-rt-14-dev
   xdotool openbox
-  libxtst-dev xclip xsel dbus python3-dbus
+  libxtst-dev xclip xsel dbus python3-dbus python3-pyatspi
   locales
   g++-mingw-w64-x86-64 wine64
 )

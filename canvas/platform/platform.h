@@ -3,6 +3,7 @@
 // each. The registry, frames, shapes, the window procedure and the input queries are written
 // against this class only; each backend (Xlib + GLX, Win32 + WGL) implements it, and unit tests
 // install a double.
+#include "canvas/platform/accessible_object.h"
 #include "canvas/platform/input_data.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/text_face.h"
@@ -347,6 +348,29 @@ public:
     // Uploads one sRGB8-alpha8 texel and answers the internal format the driver reports; 0 when
     // no texture name could be made.
     virtual int probe_srgb_texture_format() = 0;
+
+    // --- Accessibility (optional: a system without a bridge keeps these bodies) ---
+    // The object clients see for a root or an element of this window; none when the system has
+    // no bridge or no client can be reached.
+    virtual native_accessible create_accessible(native_window /*window*/, const accessible_description& /*what*/) {
+        return native_accessible::none;
+    }
+    // New texts, role or bounds of an object, announced to clients.
+    virtual void update_accessible(native_accessible /*object*/, const accessible_description& /*what*/) {}
+    // Withdraws the object: a client that still holds it finds it gone, never the window.
+    virtual void release_accessible(native_accessible /*object*/) {}
+    // Looks up the system's accessibility entry points (on the first request a root serves);
+    // true when a root's object can be handed to a client.
+    virtual bool load_accessibility_entry_points() { return false; }
+    // Answers a get-object request with a root's object.
+    virtual message_result return_accessible(native_window /*window*/, message_wparam /*wparam*/,
+                                             message_lparam /*object_id*/, native_accessible /*root*/) {
+        return 0;
+    }
+    // One invocation a client asked for since the last call; false when there is none.
+    virtual bool take_accessible_invocation(accessible_invocation& /*invocation*/) { return false; }
+    // Serves pending accessibility requests without waiting; called by every message pump.
+    virtual void service_accessibility() {}
 };
 
 // The process's platform: the installed one, or the native backend made on first use.

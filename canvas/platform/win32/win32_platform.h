@@ -144,6 +144,15 @@ public:
     native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
     bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
 
+    // Accessibility through UI Automation providers, returned from the get-object message.
+    native_accessible create_accessible(native_window window, const accessible_description& what) override;
+    void update_accessible(native_accessible object, const accessible_description& what) override;
+    void release_accessible(native_accessible object) override;
+    bool load_accessibility_entry_points() override;
+    message_result return_accessible(native_window window, message_wparam wparam, message_lparam object_id,
+                                     native_accessible root) override;
+    bool take_accessible_invocation(accessible_invocation& invocation) override;
+
 private:
     // The 1 x 1 window and context that make the format-choice extension reachable.
     HWND probe_window_ = nullptr;

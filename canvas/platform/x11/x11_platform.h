@@ -164,6 +164,13 @@ public:
     native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
     bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
 
+    // Accessibility over AT-SPI, through a module loaded when the first root is published.
+    native_accessible create_accessible(native_window window, const accessible_description& what) override;
+    void update_accessible(native_accessible object, const accessible_description& what) override;
+    void release_accessible(native_accessible object) override;
+    bool take_accessible_invocation(accessible_invocation& invocation) override;
+    void service_accessibility() override;
+
 private:
     // Opens the connection on first use; null when no server answers.
     Display* display();

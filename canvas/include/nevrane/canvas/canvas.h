@@ -5,6 +5,8 @@
 // Every operation works on the window the program opened last and runs on the thread that
 // opened it. One that needs an open window and finds none throws nevrane::kelm_runtime_exception
 // (<nevrane/runtime/runtime_error.h>) with "window/canvas runtime window is not open for <name>".
+#include "nevrane/canvas/accessibility.h"
+
 #include <cstdint>
 #include <string>
 
