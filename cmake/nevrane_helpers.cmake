@@ -16,6 +16,14 @@ if(NEVRANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(NEVRANE_THREAD_SANITIZE)
+  if(NEVRANE_SANITIZE)
+    message(FATAL_ERROR "NEVRANE_THREAD_SANITIZE and NEVRANE_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(NEVRANE_FUZZ)
   # Coverage instrumentation for every library the fuzzers link.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
