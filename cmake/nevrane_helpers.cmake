@@ -3,11 +3,19 @@ add_library(nevrane_warnings INTERFACE)
 if(MSVC)
   target_compile_options(nevrane_warnings INTERFACE /W4)
 else()
-  target_compile_options(nevrane_warnings INTERFACE -Wall -Wextra)
+  target_compile_options(nevrane_warnings INTERFACE -Wall -Wextra -Wshadow)
   # GCC 12 reports -Wrestrict inside the standard library for "literal" + std::string once
   # inlined (a known false positive, fixed in GCC 13); it says nothing about our code.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(nevrane_warnings INTERFACE -Wno-restrict)
+  endif()
+endif()
+
+if(NEVRANE_WERROR)
+  if(MSVC)
+    target_compile_options(nevrane_warnings INTERFACE /WX)
+  else()
+    target_compile_options(nevrane_warnings INTERFACE -Werror)
   endif()
 endif()
 
