@@ -78,7 +78,9 @@ void expect_consistent(const retained_resource_store& store, const owner_fragmen
     EXPECT_EQ(store.owner_count(), bound) << context;
     EXPECT_EQ(store.command_count(), commands) << context;
     EXPECT_EQ(store.command_owner(store.command_count()), -1) << context;
-    if (store.command_count() > 0) EXPECT_GE(store.command_owner(store.command_count() - 1), 0) << context;
+    if (store.command_count() > 0) {
+        EXPECT_GE(store.command_owner(store.command_count() - 1), 0) << context;
+    }
     EXPECT_EQ(store.entry_count(), store.paint_count() + store.image_count() + store.glyph_alpha_count() +
                                        store.clip_count() + store.transform_count())
         << context;
