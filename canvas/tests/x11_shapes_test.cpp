@@ -1,5 +1,5 @@
 // What the frame and the shapes put into the framebuffer, read back exactly.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/tests/x11_test_support.h"
 
 namespace nevrane {

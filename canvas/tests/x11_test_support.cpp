@@ -1,6 +1,6 @@
 #include "canvas/tests/x11_test_support.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/tests/private_x_server.h"
 
 #include <GL/gl.h>

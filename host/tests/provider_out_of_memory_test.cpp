@@ -1,7 +1,7 @@
 // The provider's operations that write its tables and its event log, run with each of their
 // allocations failing in turn: the failure reaches the caller as std::bad_alloc and the
 // provider is left exactly as it was, its columns even and its log in step with its counters.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
 #include <gtest/gtest.h>
 

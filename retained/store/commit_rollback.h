@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 namespace nevrane {
 

@@ -2,12 +2,12 @@
 // resources earlier items staged, and applied together with one revision step.
 #include "retained/resources/key_text.h"
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/store_limits.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 #include "retained/store/commit_rollback.h"
-#include "retained/store/retained_resource_store.h"
-#include "retained/store/store_limits.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
 
 namespace nevrane {
 namespace {
@@ -34,18 +34,16 @@ std::string find_duplicates(const std::vector<retained_fragment>& fragments, com
     for (std::size_t j = 0; j < fragments.size(); ++j) {
         const retained_fragment& f = fragments[j];
         const auto item = static_cast<std::int32_t>(j);
-        if (context.owner_index.find(f.id) >= 0) {
+        if (context.owner_index.find_or_insert(f.id, item) >= 0) {
             return format_message("retained resource candidate batch duplicates owner {0}", {f.id});
         }
-        context.owner_index.insert_or_assign(f.id, item);
         for (const retained_command& c : f.commands) {
             key.clear();
             key_text(key).raw(sequence_key_head).number(c.sequence);
-            if (context.sequence_index.find(key) >= 0) {
+            if (context.sequence_index.find_or_insert(key, item) >= 0) {
                 return format_message("retained resource candidate batch duplicates command sequence {0}",
                                       {decimal_text(c.sequence)});
             }
-            context.sequence_index.insert_or_assign(key, item);
         }
     }
     return {};

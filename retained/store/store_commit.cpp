@@ -2,9 +2,9 @@
 #include <utility>
 
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 #include "retained/store/commit_rollback.h"
-#include "retained/store/retained_resource_store.h"
 #include "runtime/parallel_columns.h"
 
 namespace nevrane {

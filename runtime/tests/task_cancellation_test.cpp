@@ -1,5 +1,5 @@
-#include "runtime/task_cancellation.h"
-#include "runtime/worker_pool.h"
+#include "nevrane/runtime/task_cancellation.h"
+#include "nevrane/runtime/worker_pool.h"
 
 #include <gtest/gtest.h>
 

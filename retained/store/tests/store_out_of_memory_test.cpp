@@ -1,7 +1,7 @@
 // Every commit runs with each of its allocations failing in turn: the failure must reach the
 // caller as std::bad_alloc and leave the store exactly as before, consistent, and able to take
 // the same commit again with the same outcome as a store that never ran out of memory.
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 #include <gtest/gtest.h>
 

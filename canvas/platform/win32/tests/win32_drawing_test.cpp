@@ -1,5 +1,5 @@
 // Frames, colours and GDI text on a real WGL context, read back from the back buffer.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/gdi_text_face.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 
