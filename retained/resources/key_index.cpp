@@ -213,18 +213,19 @@ void key_index::clear_nodes() {
 
 void key_index::truncate_nodes(std::int32_t count) noexcept {
     while (node_count() > (count < 0 ? 0 : count)) {
-        const std::int32_t node = node_count() - 1;
-        const auto n = static_cast<std::size_t>(node);
+        const std::int32_t newest = node_count() - 1;
+        const node_entry& node = nodes_.back();
         // The newest node heads its chain and was filed last, so no other node's probe path
         // runs through its slot: freeing the slot leaves every other lookup as it was.
-        const auto bucket = static_cast<std::size_t>(key_hash(node_keys_[n], bucket_count_));
-        bucket_heads_[bucket] = node_next_[n];
+        const auto bucket = static_cast<std::size_t>(key_hash(key_of(node), bucket_count_));
+        bucket_heads_[bucket] = node.next;
         --bucket_lengths_[bucket];
         const std::size_t mask = lookup_slots_.size() - 1;
-        std::size_t slot = node_checks_[n] & mask;
-        while (lookup_slots_[slot] != node) slot = (slot + 1) & mask;
-        lookup_slots_[slot] = -1;
-        truncate_columns(n, node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
+        std::size_t slot = node.check & mask;
+        while (lookup_slots_[slot].node != newest) slot = (slot + 1) & mask;
+        lookup_slots_[slot] = free_slot;
+        key_bytes_.resize(node.key_offset);
+        nodes_.pop_back();
     }
 }
 

@@ -5,12 +5,13 @@
 // count the nodes they visit.
 //
 // Two structures describe the same nodes, and every operation keeps them in step:
-// - the chains decide the counts: node n sits in the chain of bucket key_hash(key n), every
-//   chain runs from the newest node to the oldest, bucket_lengths_[b] is the length of chain b
-//   and node_ranks_[n] is the length its chain had when n arrived;
+// - the chains decide the counts: node n sits in the chain of bucket key_hash(key n), linked
+//   through nodes_[n].next from the newest node to the oldest, bucket_lengths_[b] is the length
+//   of chain b and nodes_[n].rank the length its chain had when n arrived;
 // - the lookup table decides where a node is: every node is filed exactly once in
-//   lookup_slots_, reachable by linear probing from its full hash (node_checks_[n]) without
-//   crossing a free slot, and the table is never more than half full.
+//   lookup_slots_, with the upper half of its full hash as the slot's tag, reachable by linear
+//   probing from its full hash (nodes_[n].check) without crossing a free slot, and the table is
+//   never more than half full.
 // A lookup finds the node through the table and reports the walk the chain would have made.
 #include <cstdint>
 #include <string>
