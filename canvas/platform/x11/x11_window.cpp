@@ -125,6 +125,7 @@ void x11_platform::forget_window(Window window, bool destroy) {
     std::erase_if(queue_, [handle](const queued_message& queued) { return queued.message.window == handle; });
     if (caption_drag_.window == window) caption_drag_ = {};
     if (last_caption_click_.window == window) last_caption_click_ = {};
+    forget_service_window(window);
     foreground_valid_ = false;
     XFlush(dpy);
 }
@@ -222,9 +223,6 @@ bool x11_platform::set_window_rect(native_window handle, const screen_rect& rect
 // Dropped files, touch registration and session notifications have no X11 counterpart here.
 void x11_platform::accept_dropped_files(native_window) {}
 void x11_platform::register_touch_window(native_window) {}
-void x11_platform::register_session_notifications(native_window) {}
-void x11_platform::unregister_session_notifications(native_window) {}
-
 void x11_platform::apply_caption_colours(native_window handle, std::uint32_t, std::uint32_t, std::uint32_t) {
     // Toolkit-aware window managers draw a dark frame for this hint; the colours stay theirs.
     const Window window = static_cast<Window>(handle);

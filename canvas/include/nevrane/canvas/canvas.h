@@ -1,35 +1,123 @@
 #pragma once
 // The canvas's public operations: what a program calls to open its window, draw frames and poll
 // input. Coordinates are client-area pixels, origin top-left; colours are sRGB channels 0..255.
+//
+// Every operation works on the window the program opened last and runs on the thread that
+// opened it. One that needs an open window and finds none throws nevrane::kelm_runtime_exception
+// (<nevrane/runtime/runtime_error.h>) with "window/canvas runtime window is not open for <name>".
 #include <cstdint>
 #include <string>
 
 namespace nevrane {
 
 // Window lifecycle.
+
+// Opens a window titled `title` (UTF-8) with a 1000 x 700 client area and an OpenGL context on an
+// sRGB framebuffer, and makes it current. While the current window is still open it is reused
+// instead (its title unchanged). `parent_id` names an owning window, 0 for none. Throws
+// kelm_runtime_exception ("failed to create window/canvas window", ...) when no window or
+// context can be made, for instance without a display.
 void OpenWindow(const std::string& title, std::int32_t parent_id);
+// Closes every window of the process and releases what they hold; call it before returning.
 void CloseAllWindows();
+// Hands the window system's waiting messages to the windows: counts key presses, records size,
+// focus and close requests. Every other operation does this too.
 void PumpMessages();
 
 // Frames.
+
+// Starts a frame: clears the client area to the colour and sets up pixel coordinates.
 void BeginFrame(int r, int g, int b);
+// Ends the frame and presents it.
 void EndFrame();
+// Waits `milliseconds` in slices of at most 5 ms, pumping messages in between.
 void SleepCancellable(int milliseconds);
 
-// Shapes.
+// Shapes, drawn between BeginFrame and EndFrame; blending happens in linear light.
+
+// A filled quadrilateral `thickness` pixels wide along the segment, with alpha 0..255.
 void DrawLineRgba(int x1, int y1, int x2, int y2, int thickness, int r, int g, int b, int a);
+// An opaque filled rectangle.
 void DrawRectRgba(int x, int y, int width, int height, int r, int g, int b);
+// An opaque filled rectangle 44 pixels high with corners of radius up to 10.
 void DrawRoundedRectRgba(int x, int y, int width, int r, int g, int b);
 
 // Text: size up to 249 draws 15 px, exactly 330 draws 28 px, anything else 20 px.
+// One line of UTF-8 text with its top edge at y (baseline at y + 12, 16 or 23). Printable ASCII is
+// drawn; every other UTF-8 sequence, tab and line break shows as "?". No wrapping or clipping.
 void DrawTextStyled(const std::string& text, int x, int y, int size, int r, int g, int b);
 
-// Input.
+// Input, polled. While none of the program's windows is in the foreground every query answers
+// no input (-1 or false) and consumes nothing.
+
+// True when one of the program's windows is the foreground window.
 bool AnyWindowForeground();
+// The pointer's position in client coordinates, or -1.
 std::int32_t MouseX();
 std::int32_t MouseY();
+// True while the named button ("left", "right", "middle"; any case) is held.
 bool MouseDown(const std::string& name);
+// True when the named key was pressed since the last true answer for it: each key-down that is
+// not an automatic repeat is counted (up to 255) and each true answer takes one. Names: letters,
+// digits, "space", "enter", "tab", "escape", arrows, "home", "end", "pageup", "pagedown",
+// "shift", "f1".."f12"; any case. Counts are emptied when the window loses the focus.
 bool KeyPressed(const std::string& name);
+
+// Pointer lock. While the lock is requested and the window is in front, the cursor stays inside
+// the client area, is hidden, and the mouse's raw relative motion is summed. Losing the focus,
+// minimising or closing the window suspends the confinement (the sums restart at 0); regaining
+// the focus engages it again while the lock is requested.
+struct raw_motion_sums {
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+};
+// Requests the lock for the target window (a lock held by another window of the program ends);
+// answers whether the cursor is confined now. Raises the not-open error without a window.
+bool RequestPointerLock();
+// Ends the lock, shows the cursor and lets it leave the window.
+void ReleasePointerLock();
+// The raw motion summed since the last call (or since the confinement began), and restarts the
+// sums at 0. Each sum stops at the limits of the signed 32-bit range instead of wrapping.
+raw_motion_sums TakeRawMotion();
+
+// Clipboard text with delayed rendering. The window becomes the clipboard's owner at once, but
+// the text is converted only when another program asks for it.
+// last_event: 0 nothing yet, 2 rendered (handed to the system on request), 3 released by the
+// system (another owner took the clipboard, or a newer offer replaced this one), 4 released
+// because the owner window was destroyed (the text was rendered first, so it stays readable
+// where the system keeps it).
+struct clipboard_offer_state {
+    bool active = false;
+    std::uint64_t last_event = 0;
+    std::uint64_t events = 0;  // all events so far
+    std::uint64_t rendered = 0;
+    std::uint64_t released = 0;
+    std::uint64_t owner_destroyed = 0;
+};
+// Offers UTF-8 text from the target window; false when the clipboard refused. Raises the
+// not-open error without a window.
+bool OfferClipboardText(const std::string& utf8);
+clipboard_offer_state ReadClipboardOffer();
+
+// Host lifecycle notifications, last one wins; count says how many arrived.
+// kind 1 application activation: parameter 1 activated, 0 deactivated; flag = parameter != 0.
+// kind 2 power: parameter 4 suspend (flag 0), 7 or 18 resume (flag 1); other values flag 1
+//        only when the window has the focus.
+// kind 3 session change: parameter 7 lock and 6 log-off (flag 0), 8 unlock and 5 log-on
+//        (flag 1); other values flag 1 only when the window has the focus.
+// kind 4 query end of session: parameter 0 for a shutdown or restart, 0x80000000 for a log-off;
+//        flag 0.
+// kind 5 end of session: parameter 1 when the session ends, 0 when its end was cancelled;
+//        flag = parameter == 0.
+// window_id names the window that received it (0 when none of the program's windows did).
+struct lifecycle_state {
+    std::uint64_t count = 0;
+    int kind = 0;
+    std::uint64_t parameter = 0;
+    std::int32_t window_id = 0;
+    bool flag = false;
+};
+lifecycle_state ReadLifecycleRecord();
 
 // True when the window the program opened last is still open with its native window.
 bool CurrentWindowStillOpen();
