@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/parallel_columns.h"
+#include "runtime/restore_on_exception.h"
 
 #include "nevrane/runtime/format_message.h"
 #include "nevrane/runtime/value_text.h"
@@ -35,6 +36,7 @@ bool native_ui_host_provider::accessibility_batch_begin(std::int32_t thread, std
                                                         std::int32_t correlation) {
     if (!guard(thread, "accessibility")) return false;
     if (batchState != 0) return reject("accessibility-batch", "nested-batch");
+    const restore_on_exception<std::int32_t> batch_state_if_failed(batchState);
     batchState = 1;
     record_host_event("accessibility", "tree", "batch-begin", "updates-hidden-until-commit", timestamp, correlation, 0);
     return true;
@@ -75,6 +77,7 @@ bool native_ui_host_provider::accessibility_batch_commit(std::int32_t thread, st
                                                          std::int32_t correlation) {
     if (!guard(thread, "accessibility")) return false;
     if (batchState != 1) return reject("accessibility-batch", "no-active-batch");
+    const restore_on_exception<std::int32_t> batch_state_if_failed(batchState);
     batchState = 0;
     record_host_event("accessibility", "tree", "batch-commit",
                       format_message("nodes={0}", {decimal_text(static_cast<std::int64_t>(nodeIds.size()))}),

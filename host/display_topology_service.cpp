@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/parallel_columns.h"
+#include "runtime/restore_on_exception.h"
 
 #include "nevrane/runtime/format_message.h"
 #include "nevrane/runtime/value_text.h"
@@ -93,6 +94,7 @@ bool native_ui_host_provider::display_topology(std::int32_t thread, std::int32_t
     std::int64_t primaries = 0;
     for (const bool primary : displayPrimary) primaries += primary ? 1 : 0;
     if (primaries != 1) return reject("display-topology", format_message("primary-count={0}", {decimal_text(primaries)}));
+    const restore_on_exception<std::int64_t> revision_if_failed(topologyRevision);
     ++topologyRevision;
     record_host_event("display", "topology", "changed",
                       format_message("revision={0}; displays={1}",

@@ -10,7 +10,7 @@
 namespace nevrane {
 
 void native_ui_host_provider::record_host_event(const std::string& category, const std::string& subject,
-                                                const std::string& state, const std::string& detail,
+                                                const std::string& eventState, const std::string& detail,
                                                 std::int32_t timestamp, std::int32_t correlation,
                                                 std::int32_t latency) {
     // The log's times strictly increase and every event is correlated, whatever callers pass.
@@ -23,8 +23,8 @@ void native_ui_host_provider::record_host_event(const std::string& category, con
         "host-event {0}: time={1}; correlation={2}; category={3}; subject={4}; state={5}; detail={6}";
     std::string line = format_message(
         event_template,
-        {decimal_text(nextSequence), decimal_text(time), decimal_text(correlationUsed), category, subject, state,
-         detail});
+        {decimal_text(nextSequence), decimal_text(time), decimal_text(correlationUsed), category, subject,
+         eventState, detail});
     // Append first: if memory runs out, no counter has moved.
     events.push_back(std::move(line));
     if (latency > maxLatencyUs) maxLatencyUs = latency;

@@ -20,14 +20,14 @@ bool can_be_torn_down(const std::string& state) {
 }  // namespace
 
 native_ui_host_provider::native_ui_host_provider(const provider_configuration& configuration,
-                                                 std::int32_t ownerThread)
+                                                 std::int32_t ownerThreadId)
     : schema("ovra.native-ui-host-provider.v1"),
       schemaVersion(1),
       providerName(configuration.providerName),
       contractName(configuration.contractName),
       contractVersion(configuration.contractVersion),
       state("new"),
-      ownerThread(ownerThread),
+      ownerThread(ownerThreadId),
       lastDiagnostic("ok"),
       nextSequence(1),
       lastTimestamp(0),

@@ -8,77 +8,79 @@
 namespace nevrane {
 
 bool native_ui_host_provider::text_input_begin(
-    const std::string& window, const std::string& preedit, std::int32_t selectionStart, std::int32_t selectionEnd,
-    std::int32_t replacementFirst, std::int32_t replacementSecond, std::int32_t caretX, std::int32_t caretY,
-    std::int32_t caretWidth, std::int32_t caretHeight, std::int32_t candidateX, std::int32_t candidateY,
-    const std::string& purpose, const std::string& hints, bool deadKey, bool virtualKeyboard, std::int32_t thread,
-    std::int32_t timestamp, std::int32_t correlation) {
+    const std::string& window, const std::string& preedit, std::int32_t newSelectionStart,
+    std::int32_t newSelectionEnd, std::int32_t newReplacementFirst, std::int32_t newReplacementSecond,
+    std::int32_t newCaretX, std::int32_t newCaretY, std::int32_t newCaretWidth, std::int32_t newCaretHeight,
+    std::int32_t newCandidateX, std::int32_t newCandidateY, const std::string& newPurpose, const std::string& newHints,
+    bool deadKey, bool virtualKeyboard, std::int32_t thread, std::int32_t timestamp, std::int32_t correlation) {
+    // The parameters are named new...: the members they set carry the plain names.
     if (!guard(thread, "text-input")) return false;
-    if (window.empty() || selectionStart < 0 || selectionEnd < 0 || replacementFirst < 0 || replacementSecond < 0 ||
-        caretWidth < 0 || caretHeight < 0) {
+    if (window.empty() || newSelectionStart < 0 || newSelectionEnd < 0 || newReplacementFirst < 0 ||
+        newReplacementSecond < 0 || newCaretWidth < 0 || newCaretHeight < 0) {
         return reject("text-input-begin", "invalid-window-range-or-geometry");
     }
     // Beginning again while composing updates the open composition.
     textWindow = window;
     preeditText = preedit;
-    this->selectionStart = selectionStart;
-    this->selectionEnd = selectionEnd;
-    this->replacementFirst = replacementFirst;
-    this->replacementSecond = replacementSecond;
-    this->caretX = caretX;
-    this->caretY = caretY;
-    this->caretWidth = caretWidth;
-    this->caretHeight = caretHeight;
-    this->candidateX = candidateX;
-    this->candidateY = candidateY;
-    this->purpose = purpose;
-    this->hints = hints;
+    selectionStart = newSelectionStart;
+    selectionEnd = newSelectionEnd;
+    replacementFirst = newReplacementFirst;
+    replacementSecond = newReplacementSecond;
+    caretX = newCaretX;
+    caretY = newCaretY;
+    caretWidth = newCaretWidth;
+    caretHeight = newCaretHeight;
+    candidateX = newCandidateX;
+    candidateY = newCandidateY;
+    purpose = newPurpose;
+    hints = newHints;
     composing = true;
     keyboardRequested = virtualKeyboard;
     const std::string detail = format_message(
         "{0}; {1}; {2}; {3}",
         {format_message("selection={0},{1}; replacement={2},{3}",
-                        {decimal_text(selectionStart), decimal_text(selectionEnd), decimal_text(replacementFirst),
-                         decimal_text(replacementSecond)}),
+                        {decimal_text(newSelectionStart), decimal_text(newSelectionEnd),
+                         decimal_text(newReplacementFirst), decimal_text(newReplacementSecond)}),
          format_message("caret={0},{1},{2},{3}",
-                        {decimal_text(caretX), decimal_text(caretY), decimal_text(caretWidth), decimal_text(caretHeight)}),
+                        {decimal_text(newCaretX), decimal_text(newCaretY), decimal_text(newCaretWidth),
+                         decimal_text(newCaretHeight)}),
          format_message("candidate={0},{1}; purpose={2}; hints={3}",
-                        {decimal_text(candidateX), decimal_text(candidateY), purpose, hints}),
+                        {decimal_text(newCandidateX), decimal_text(newCandidateY), newPurpose, newHints}),
          format_message("dead-key={0}; virtual-keyboard={1}", {bool_text(deadKey), bool_text(virtualKeyboard)})});
     record_host_event("text-input", window, "preedit", detail, timestamp, correlation, 3);
     return true;
 }
 
 bool native_ui_host_provider::surrounding_text(const std::string& window, const std::string& text,
-                                               std::int32_t selectionStart, std::int32_t selectionEnd,
+                                               std::int32_t newSelectionStart, std::int32_t newSelectionEnd,
                                                std::int32_t deleteFirst, std::int32_t deleteSecond, std::int32_t thread,
                                                std::int32_t timestamp, std::int32_t correlation) {
     if (!guard(thread, "text-input")) return false;
-    if (!composing || window != textWindow || selectionStart < 0 || selectionEnd < 0 || deleteFirst < 0 ||
+    if (!composing || window != textWindow || newSelectionStart < 0 || newSelectionEnd < 0 || deleteFirst < 0 ||
         deleteSecond < 0) {
         return reject("surrounding-text", "inactive-stale-window-or-invalid-range");
     }
     surroundingText = text;
-    this->selectionStart = selectionStart;
-    this->selectionEnd = selectionEnd;
+    selectionStart = newSelectionStart;
+    selectionEnd = newSelectionEnd;
     record_host_event("text-input", window, "surrounding-update",
                       format_message("selection={0},{1}; delete={2},{3}",
-                                     {decimal_text(selectionStart), decimal_text(selectionEnd),
+                                     {decimal_text(newSelectionStart), decimal_text(newSelectionEnd),
                                       decimal_text(deleteFirst), decimal_text(deleteSecond)}),
                       timestamp, correlation, 2);
     return true;
 }
 
 bool native_ui_host_provider::text_input_commit(const std::string& window, const std::string& text,
-                                                std::int32_t replacementFirst, std::int32_t replacementSecond,
+                                                std::int32_t newReplacementFirst, std::int32_t newReplacementSecond,
                                                 std::int32_t thread, std::int32_t timestamp, std::int32_t correlation) {
     if (!guard(thread, "text-input")) return false;
-    if (!composing || window != textWindow || replacementFirst < 0 || replacementSecond < 0) {
+    if (!composing || window != textWindow || newReplacementFirst < 0 || newReplacementSecond < 0) {
         return reject("text-input-commit", "inactive-stale-window-or-invalid-range");
     }
     record_host_event("text-input", window, "commit",
                       format_message("text={0}; replacement={1},{2}",
-                                     {text, decimal_text(replacementFirst), decimal_text(replacementSecond)}),
+                                     {text, decimal_text(newReplacementFirst), decimal_text(newReplacementSecond)}),
                       timestamp, correlation, 2);
     preeditText.clear();
     composing = false;

@@ -1,5 +1,6 @@
 #pragma once
 // Tables kept as parallel columns, one growable array per field, all of the same length.
+#include <cstddef>
 #include <type_traits>
 
 namespace nevrane {
@@ -12,6 +13,15 @@ void make_room_for_row(Columns&... columns) {
         if (column.size() == column.capacity()) column.reserve(column.size() < 8 ? 8 : column.size() * 2);
     };
     (grow(columns), ...);
+}
+
+// Drops every row from `rows` on, as when they were never appended; frees nothing and never throws.
+template <typename... Columns>
+void truncate_columns(std::size_t rows, Columns&... columns) noexcept {
+    auto cut = [rows](auto& column) {
+        if (column.size() > rows) column.erase(column.begin() + static_cast<std::ptrdiff_t>(rows), column.end());
+    };
+    (cut(columns), ...);
 }
 
 // Empties every column and hands its memory back, not only its elements.

@@ -15,7 +15,7 @@ current_task_scope::~current_task_scope() { current_task_slot = previous_; }
 
 void cancellation_point() {
     task_record* task = current_task_slot;
-    if (task == nullptr || task->cancel_requested == 0) return;
+    if (task == nullptr || task->cancel_requested.load(std::memory_order_acquire) == 0) return;
     task->cancelled.exchange(1);
     throw kelm_task_cancelled{};
 }

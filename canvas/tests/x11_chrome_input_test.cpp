@@ -313,8 +313,8 @@ TEST_P(X11ChromeInputTest, TextPixelsSitBetweenTheTopAndTheBaselineOfEachSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, X11ChromeInputTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Openbox") : std::string("NoWindowManager");
+                         [](const ::testing::TestParamInfo<bool>& manager) {
+                             return manager.param ? std::string("Openbox") : std::string("NoWindowManager");
                          });
 
 }  // namespace

@@ -117,11 +117,12 @@ TEST(Accessibility, ActionsNameTheCurrentGeneration) {
 class dispatching_provider : public native_ui_host_provider {
 public:
     using native_ui_host_provider::native_ui_host_provider;
-    void record_host_event(const std::string& category, const std::string& subject, const std::string& state,
+    void record_host_event(const std::string& category, const std::string& subject, const std::string& eventState,
                            const std::string& detail, std::int32_t timestamp, std::int32_t correlation,
                            std::int32_t latency) override {
-        native_ui_host_provider::record_host_event(category, subject, state, detail, timestamp, correlation, latency);
-        if (state != "action") return;
+        native_ui_host_provider::record_host_event(category, subject, eventState, detail, timestamp, correlation,
+                                                   latency);
+        if (eventState != "action") return;
         flagDuringDispatch = action_in_progress();
         nestedAccepted = accessibility_action(subject, 1, "nested", false, owner_thread(), timestamp, correlation);
         nestedDiagnostic = last_diagnostic();
@@ -151,14 +152,15 @@ TEST(Accessibility, NestedActionFromTheEventHookIsRefusedAndTheOuterCompletes) {
 class exhausted_provider : public native_ui_host_provider {
 public:
     using native_ui_host_provider::native_ui_host_provider;
-    void record_host_event(const std::string& category, const std::string& subject, const std::string& state,
+    void record_host_event(const std::string& category, const std::string& subject, const std::string& eventState,
                            const std::string& detail, std::int32_t timestamp, std::int32_t correlation,
                            std::int32_t latency) override {
-        if (state == "action" && failNext) {
+        if (eventState == "action" && failNext) {
             failNext = false;
             throw std::bad_alloc();
         }
-        native_ui_host_provider::record_host_event(category, subject, state, detail, timestamp, correlation, latency);
+        native_ui_host_provider::record_host_event(category, subject, eventState, detail, timestamp, correlation,
+                                                   latency);
     }
     bool failNext = true;
 };

@@ -29,6 +29,14 @@ struct key_hashes {
     std::uint64_t check;
 };
 
+// The upper 64 bits of the 96-bit product a * b, in plain 64-bit arithmetic: with a = H * 2^32 + L,
+// a * b = H * b * 2^32 + L * b, and neither H * b nor H * b + (L * b >> 32) passes 2^64.
+constexpr std::uint64_t high_word_of_product(std::uint64_t a, std::uint32_t b) {
+    const std::uint64_t high = (a >> 32) * b;
+    const std::uint64_t low = (a & 0xFFFFFFFFu) * b;
+    return (high + (low >> 32)) >> 32;
+}
+
 // Reduces h * 33 + code modulo the bucket count without a division per byte. Every index of
 // the store has a power-of-two count, where the remainder is a mask; for other counts the
 // multiply-shift form gives exactly the remainder of operands below 2^32, and counts whose
@@ -46,7 +54,7 @@ public:
             case mode::mask:
                 return static_cast<std::uint32_t>(value & (divisor_ - 1));
             case mode::multiply:
-                return static_cast<std::uint32_t>((static_cast<unsigned __int128>(multiplier_ * value) * divisor_) >> 64);
+                return static_cast<std::uint32_t>(high_word_of_product(multiplier_ * value, divisor_));
             case mode::divide:
                 break;
         }
@@ -201,6 +209,24 @@ void key_index::clear_nodes() {
     std::vector<std::int32_t>().swap(bucket_heads_);
     std::vector<std::int32_t>().swap(bucket_lengths_);
     std::vector<lookup_slot>(first_table_size, free_slot).swap(lookup_slots_);
+}
+
+void key_index::truncate_nodes(std::int32_t count) noexcept {
+    while (node_count() > (count < 0 ? 0 : count)) {
+        const std::int32_t newest = node_count() - 1;
+        const node_entry& node = nodes_.back();
+        // The newest node heads its chain and was filed last, so no other node's probe path
+        // runs through its slot: freeing the slot leaves every other lookup as it was.
+        const auto bucket = static_cast<std::size_t>(key_hash(key_of(node), bucket_count_));
+        bucket_heads_[bucket] = node.next;
+        --bucket_lengths_[bucket];
+        const std::size_t mask = lookup_slots_.size() - 1;
+        std::size_t slot = node.check & mask;
+        while (lookup_slots_[slot].node != newest) slot = (slot + 1) & mask;
+        lookup_slots_[slot] = free_slot;
+        key_bytes_.resize(node.key_offset);
+        nodes_.pop_back();
+    }
 }
 
 std::vector<std::int32_t> key_index::chain(std::int32_t bucket) const {

@@ -26,6 +26,10 @@ paint_resource paint_table::at_row(std::int32_t row) const {
 
 void paint_table::clear() { clear_columns(id, red, green, blue, alpha, radius, borderWidth, opacity); }
 
+void paint_table::truncate(std::int32_t rows) noexcept {
+    truncate_columns(static_cast<std::size_t>(rows), id, red, green, blue, alpha, radius, borderWidth, opacity);
+}
+
 void image_table::append(image_resource i) {
     make_room_for_row(id, kind, generation, width, height, sizeBytes, format, colorSpace, alphaMode, state,
                       resident, contentIdentity, payload, source);
@@ -57,6 +61,11 @@ void image_table::clear() {
                   contentIdentity, payload, source);
 }
 
+void image_table::truncate(std::int32_t rows) noexcept {
+    truncate_columns(static_cast<std::size_t>(rows), id, kind, generation, width, height, sizeBytes, format,
+                     colorSpace, alphaMode, state, resident, contentIdentity, payload, source);
+}
+
 void glyph_alpha_table::append(glyph_alpha_resource g) {
     make_room_for_row(id, width, height, stride, sizeBytes, format, payload, source);
     id.push_back(std::move(g.id));
@@ -76,6 +85,10 @@ glyph_alpha_resource glyph_alpha_table::at_row(std::int32_t row) const {
 
 void glyph_alpha_table::clear() { clear_columns(id, width, height, stride, sizeBytes, format, payload, source); }
 
+void glyph_alpha_table::truncate(std::int32_t rows) noexcept {
+    truncate_columns(static_cast<std::size_t>(rows), id, width, height, stride, sizeBytes, format, payload, source);
+}
+
 void clip_table::append(clip_resource c) {
     make_room_for_row(id, x, y, width, height, radius);
     id.push_back(std::move(c.id));
@@ -93,6 +106,10 @@ clip_resource clip_table::at_row(std::int32_t row) const {
 
 void clip_table::clear() { clear_columns(id, x, y, width, height, radius); }
 
+void clip_table::truncate(std::int32_t rows) noexcept {
+    truncate_columns(static_cast<std::size_t>(rows), id, x, y, width, height, radius);
+}
+
 void transform_table::append(transform_resource t) {
     make_room_for_row(id, translateX, translateY, scaleX, scaleY, rotation);
     id.push_back(std::move(t.id));
@@ -109,5 +126,9 @@ transform_resource transform_table::at_row(std::int32_t row) const {
 }
 
 void transform_table::clear() { clear_columns(id, translateX, translateY, scaleX, scaleY, rotation); }
+
+void transform_table::truncate(std::int32_t rows) noexcept {
+    truncate_columns(static_cast<std::size_t>(rows), id, translateX, translateY, scaleX, scaleY, rotation);
+}
 
 }  // namespace nevrane

@@ -7,6 +7,7 @@
 #include "nevrane/retained/store/store_limits.h"
 #include "nevrane/runtime/format_message.h"
 #include "nevrane/runtime/value_text.h"
+#include "retained/store/commit_rollback.h"
 
 namespace nevrane {
 namespace {
@@ -141,6 +142,8 @@ operation_outcome retained_resource_store::commit_prepared_candidate_batch(
 
     std::int32_t validations = 0, explicit_comparisons = 0, payload_comparisons = 0, index_probes = 0;
     const std::int32_t count = batch->item_count();
+    // Running out of memory at any item leaves the store as it was before the first.
+    commit_rollback rollback(*this);
     for (std::int32_t i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
         operation_result result = batch->item_result(i, fragments[at], deltas[at]);
@@ -148,8 +151,10 @@ operation_outcome retained_resource_store::commit_prepared_candidate_batch(
         add_saturating(explicit_comparisons, result.explicit_comparisons);
         add_saturating(payload_comparisons, result.payload_comparisons);
         add_saturating(index_probes, result.index_probes);
+        rollback.keep_owner(find_owner(result.binding.owner));
         apply_result(std::move(result), false);
     }
+    rollback.commit();
     count_applied(validations, explicit_comparisons, payload_comparisons, index_probes);
     batch->mark_consumed();
     return {true, revision_, validations, explicit_comparisons, payload_comparisons, "ok"};

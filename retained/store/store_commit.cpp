@@ -4,6 +4,8 @@
 #include "retained/resources/range_checks.h"
 #include "nevrane/retained/resources/resource_keys.h"
 #include "nevrane/retained/store/retained_resource_store.h"
+#include "retained/store/commit_rollback.h"
+#include "runtime/parallel_columns.h"
 
 namespace nevrane {
 
@@ -25,13 +27,16 @@ void retained_resource_store::apply_result(operation_result result, bool binding
     if (binding) {
         const std::int32_t owner = owners_.row_count();
         const std::string owner_key = resource_lookup_key("binding", b.owner, 0);
-        owners_.owner_ids.push_back(std::move(b.owner));
+        owner_table& o = owners_;
+        make_room_for_row(o.owner_ids, o.owner_generations, o.owner_first_sequences, o.owner_last_sequences,
+                          o.owner_command_offsets, o.owner_command_counts);
+        o.owner_ids.push_back(std::move(b.owner));
+        o.owner_generations.push_back(b.generation);
+        o.owner_first_sequences.push_back(b.first_sequence);
+        o.owner_last_sequences.push_back(b.last_sequence);
+        o.owner_command_offsets.push_back(commands_.slot_count());
+        o.owner_command_counts.push_back(command_total);
         index_insert(owner_key, owner);
-        owners_.owner_generations.push_back(b.generation);
-        owners_.owner_first_sequences.push_back(b.first_sequence);
-        owners_.owner_last_sequences.push_back(b.last_sequence);
-        owners_.owner_command_offsets.push_back(commands_.slot_count());
-        owners_.owner_command_counts.push_back(command_total);
         for (std::size_t l = 0; l < b.commands.size(); ++l) {
             const std::int32_t slot = commands_.slot_count();
             append_command(owner, b.commands[l], b.paint_refs[l], b.image_refs[l], b.glyph_refs[l], b.clip_refs[l],
@@ -60,7 +65,10 @@ operation_outcome retained_resource_store::commit_result(operation_result result
     const std::int32_t explicit_comparisons = result.explicit_comparisons;
     const std::int32_t payload_comparisons = result.payload_comparisons;
     const std::int32_t index_probes = result.index_probes;
+    commit_rollback rollback(*this);
+    if (!binding) rollback.keep_owner(find_owner(result.binding.owner));
     apply_result(std::move(result), binding);
+    rollback.commit();
     count_applied(validations, explicit_comparisons, payload_comparisons, index_probes);
     return {true, revision_, validations, explicit_comparisons, payload_comparisons, "ok"};
 }

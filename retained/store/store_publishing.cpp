@@ -21,6 +21,7 @@ void retained_resource_store::publish_image(image_resource image) {
     images_.append(std::move(image));
     index_insert(generation_key, row);
     // Overwrites the previous newest generation of the id, if any.
+    note_index_overwrite(latest_key);
     index_insert(latest_key, row);
 }
 
@@ -43,6 +44,12 @@ void retained_resource_store::publish_transform(transform_resource transform) {
     const std::string key = resource_lookup_key("transform", transform.id, 0);
     transforms_.append(std::move(transform));
     index_insert(key, row);
+}
+
+void retained_resource_store::note_index_overwrite(const std::string& key) {
+    if (index_overwrites_ == nullptr) return;
+    const std::int32_t value = index_.find_uncounted(key);
+    if (value >= 0) index_overwrites_->push_back({key, value});
 }
 
 namespace {

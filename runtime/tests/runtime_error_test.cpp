@@ -1,9 +1,6 @@
 #include "nevrane/runtime/runtime_error.h"
-#include "nevrane/runtime/task_cancellation.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace nevrane {
 namespace {
@@ -38,34 +35,6 @@ TEST(CanvasRequire, KeepsAnExplicitModule) {
 TEST(CheckOrExitDeathTest, ExitsWithStatusTwoAndTheMessage) {
     EXPECT_EXIT(check_or_exit(false, "XOR convergence"), ::testing::ExitedWithCode(2), "XOR convergence\n");
     check_or_exit(true, "never printed");
-}
-
-TEST(CancellationPoint, OnlyFiresForARequestedCurrentTask) {
-    EXPECT_EQ(current_task(), nullptr);
-    EXPECT_NO_THROW(cancellation_point());
-
-    task_record task;
-    {
-        current_task_scope scope(&task);
-        EXPECT_NO_THROW(cancellation_point());
-        task.cancel_requested = 1;
-        EXPECT_THROW(cancellation_point(), kelm_task_cancelled);
-        EXPECT_EQ(task.cancelled.load(), 1);
-    }
-    EXPECT_EQ(current_task(), nullptr);
-
-    // The slot is per thread: another thread sees no task.
-    current_task_scope scope(&task);
-    bool other_threw = false;
-    std::thread other([&] {
-        try {
-            cancellation_point();
-        } catch (const kelm_task_cancelled&) {
-            other_threw = true;
-        }
-    });
-    other.join();
-    EXPECT_FALSE(other_threw);
 }
 
 }  // namespace

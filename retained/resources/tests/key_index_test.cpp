@@ -153,5 +153,46 @@ TEST(KeyIndex, CountsMatchTheChainsUnderHeavyCollision) {
     }
 }
 
+// Undoing insertions that grew the lookup table several times over must leave every chain, value
+// and probe count as it was, and the index must take the same keys again as if never inserted.
+TEST(KeyIndex, TruncatingUndoesTheNewestInsertions) {
+    constexpr std::int32_t buckets = 5;
+    auto key_of = [](std::int32_t j) { return "k" + std::to_string(j); };
+    auto state_of = [&](const key_index& index, std::int32_t keys) {
+        std::vector<std::int32_t> state;
+        for (std::int32_t b = 0; b < buckets; ++b) {
+            const std::vector<std::int32_t> chain = index.chain(b);
+            state.insert(state.end(), chain.begin(), chain.end());
+            state.push_back(-2);
+        }
+        for (std::int32_t j = 0; j < keys; ++j) {
+            std::int32_t probes = 0;
+            state.push_back(index.find_counting_into(key_of(j), probes));
+            state.push_back(probes);
+        }
+        return state;
+    };
+    key_index index(buckets);
+    key_index kept(buckets);
+    for (std::int32_t j = 0; j < 6; ++j) {
+        index.insert_or_assign(key_of(j), j);
+        kept.insert_or_assign(key_of(j), j);
+    }
+    const std::vector<std::int32_t> before = state_of(index, 200);
+    for (std::int32_t j = 6; j < 200; ++j) index.insert_or_assign(key_of(j), 1000 + j);
+    index.truncate_nodes(6);
+    EXPECT_EQ(index.node_count(), 6);
+    EXPECT_EQ(state_of(index, 200), before);
+
+    for (std::int32_t j = 6; j < 40; ++j) {
+        index.insert_or_assign(key_of(j), j);
+        kept.insert_or_assign(key_of(j), j);
+    }
+    EXPECT_EQ(state_of(index, 200), state_of(kept, 200));
+    index.truncate_nodes(0);
+    EXPECT_EQ(index.node_count(), 0);
+    EXPECT_EQ(state_of(index, 200), state_of(key_index(buckets), 200));
+}
+
 }  // namespace
 }  // namespace nevrane

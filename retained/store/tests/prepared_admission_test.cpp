@@ -226,17 +226,17 @@ TEST(PreparedAdmission, LongPayloadsMatchExactly) {
     ASSERT_TRUE(prepared->inputs_match(f, d));
 
     const input_change changes[] = {
-        {"image payload first byte", [](auto&, auto& d) { d.images[0].payload.front() = 'b'; }},
-        {"image payload last byte", [](auto&, auto& d) { d.images[0].payload.back() = 'b'; }},
-        {"image payload longer", [](auto&, auto& d) { d.images[0].payload += "aa"; }},
-        {"image content identity", [](auto&, auto& d) { d.images[0].contentIdentity = "c-other"; }},
-        {"image source", [](auto&, auto& d) { d.images[0].source = "ne"; }},
-        {"image payload spells the source", [](auto&, auto& d) {
-             d.images[0].payload += "|3:net";
-             d.images[0].source.clear();
+        {"image payload first byte", [](auto&, auto& changed) { changed.images[0].payload.front() = 'b'; }},
+        {"image payload last byte", [](auto&, auto& changed) { changed.images[0].payload.back() = 'b'; }},
+        {"image payload longer", [](auto&, auto& changed) { changed.images[0].payload += "aa"; }},
+        {"image content identity", [](auto&, auto& changed) { changed.images[0].contentIdentity = "c-other"; }},
+        {"image source", [](auto&, auto& changed) { changed.images[0].source = "ne"; }},
+        {"image payload spells the source", [](auto&, auto& changed) {
+             changed.images[0].payload += "|3:net";
+             changed.images[0].source.clear();
          }},
-        {"glyph payload middle byte", [](auto&, auto& d) { d.glyphs[0].payload[4096] = '0'; }},
-        {"glyph source", [](auto&, auto& d) { d.glyphs[0].source = "fonts"; }},
+        {"glyph payload middle byte", [](auto&, auto& changed) { changed.glyphs[0].payload[4096] = '0'; }},
+        {"glyph source", [](auto&, auto& changed) { changed.glyphs[0].source = "fonts"; }},
     };
     for (const auto& c : changes) {
         retained_fragment changed_fragment = f;

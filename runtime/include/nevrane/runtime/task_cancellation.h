@@ -9,9 +9,10 @@ namespace nevrane {
 // std::exception, so the program's standard handlers do not swallow it.
 class kelm_task_cancelled {};
 
+// Both flags are atomic: the request comes from one thread and is honoured on another.
 struct task_record {
-    std::uint8_t cancel_requested = 0;           // set by whoever wants the task stopped
-    std::atomic<std::uint8_t> cancelled{0};      // set by the task when it honours the request
+    std::atomic<std::uint8_t> cancel_requested{0};  // set by whoever wants the task stopped
+    std::atomic<std::uint8_t> cancelled{0};         // set by the task when it honours the request
 };
 
 // The task the calling thread runs, or nullptr.

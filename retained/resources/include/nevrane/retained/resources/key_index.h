@@ -1,7 +1,18 @@
 #pragma once
 // Chained hash map from key text to a 32-bit number, with a bucket count fixed at creation
-// (it never rehashes), nodes kept in insertion order as parallel columns and never removed,
-// new nodes placed at the front of their chain, and lookups that count the nodes they visit.
+// (it never rehashes), nodes kept in insertion order as parallel columns and removed only by
+// undoing the newest insertions, new nodes placed at the front of their chain, and lookups that
+// count the nodes they visit.
+//
+// Two structures describe the same nodes, and every operation keeps them in step:
+// - the chains decide the counts: node n sits in the chain of bucket key_hash(key n), linked
+//   through nodes_[n].next from the newest node to the oldest, bucket_lengths_[b] is the length
+//   of chain b and nodes_[n].rank the length its chain had when n arrived;
+// - the lookup table decides where a node is: every node is filed exactly once in
+//   lookup_slots_, with the upper half of its full hash as the slot's tag, reachable by linear
+//   probing from its full hash (nodes_[n].check) without crossing a free slot, and the table is
+//   never more than half full.
+// A lookup finds the node through the table and reports the walk the chain would have made.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +55,10 @@ public:
 
     // Drops every node and empties every bucket; the bucket count and the probe counter stay.
     void clear_nodes();
+
+    // Removes the nodes added after the index held `count` nodes, newest first, leaving chains
+    // and lookups as they were then. Values overwritten since are the caller's to put back.
+    void truncate_nodes(std::int32_t count) noexcept;
 
     // The nodes of one bucket's chain, from its head: what a lookup would visit, in order.
     std::vector<std::int32_t> chain(std::int32_t bucket) const;

@@ -17,6 +17,8 @@ struct paint_table {
     void append(paint_resource paint);
     paint_resource at_row(std::int32_t row) const;
     void clear();
+    // Drops the rows from `rows` on (the undo of appends).
+    void truncate(std::int32_t rows) noexcept;
 };
 
 struct image_table {
@@ -30,6 +32,8 @@ struct image_table {
     void append(image_resource image);
     image_resource at_row(std::int32_t row) const;
     void clear();
+    // Drops the rows from `rows` on (the undo of appends).
+    void truncate(std::int32_t rows) noexcept;
 };
 
 struct glyph_alpha_table {
@@ -42,6 +46,8 @@ struct glyph_alpha_table {
     // The format column is not read: the only admitted format is written back instead.
     glyph_alpha_resource at_row(std::int32_t row) const;
     void clear();
+    // Drops the rows from `rows` on (the undo of appends).
+    void truncate(std::int32_t rows) noexcept;
 };
 
 struct clip_table {
@@ -52,6 +58,8 @@ struct clip_table {
     void append(clip_resource clip);
     clip_resource at_row(std::int32_t row) const;
     void clear();
+    // Drops the rows from `rows` on (the undo of appends).
+    void truncate(std::int32_t rows) noexcept;
 };
 
 struct transform_table {
@@ -62,6 +70,8 @@ struct transform_table {
     void append(transform_resource transform);
     transform_resource at_row(std::int32_t row) const;
     void clear();
+    // Drops the rows from `rows` on (the undo of appends).
+    void truncate(std::int32_t rows) noexcept;
 };
 
 }  // namespace nevrane

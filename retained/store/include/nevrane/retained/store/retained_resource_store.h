@@ -183,6 +183,16 @@ public:
     const store_token_handle& token() const { return token_; }
 
 private:
+    // Puts the store back as it was when a commit that fails part-way began.
+    class commit_rollback;
+    struct index_overwrite {
+        std::string key;
+        std::int32_t value;
+    };
+    // Logs the value `key` holds in the index, if any, while a commit can still be undone;
+    // called before an insertion that may overwrite it.
+    void note_index_overwrite(const std::string& key);
+
     // A refused operation: the store's revision, no counts and the reason.
     operation_outcome rejection(std::string code) const;
     // The counters and the revision step of one applied operation (a whole batch counts once).
@@ -217,6 +227,7 @@ private:
     std::int32_t explicit_comparison_count_ = 0;
     std::int32_t payload_comparison_count_ = 0;
     std::int32_t admission_count_ = 0;
+    std::vector<index_overwrite>* index_overwrites_ = nullptr;  // the live rollback's log, if any
 };
 
 }  // namespace nevrane
