@@ -13,17 +13,6 @@ canvas_runtime::canvas_runtime() {
     windows.rehash(1);
 }
 
-namespace {
-std::unique_ptr<canvas_runtime>& runtime_slot() {
-    static std::unique_ptr<canvas_runtime> slot = std::make_unique<canvas_runtime>();
-    return slot;
-}
-}  // namespace
-
-canvas_runtime& Runtime() { return *runtime_slot(); }
-
-void reset_runtime_for_testing() { runtime_slot() = std::make_unique<canvas_runtime>(); }
-
 canvas_window* FindWindow(std::int32_t id) {
     auto& windows = Runtime().windows;
     const auto found = windows.find(id);
