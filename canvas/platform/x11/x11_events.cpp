@@ -283,6 +283,8 @@ void x11_platform::translate_event(XEvent& event) {
             enqueue(window, message::show_window, 1, 0);
             // Nobody else hands out the focus without a window manager.
             if (!connection_->window_manager_running()) {
+                // The window may be unmapped again by the time the server sees this (BadMatch).
+                x11_error_trap trap(connection_->display());
                 XSetInputFocus(connection_->display(), window, RevertToParent, CurrentTime);
             }
             update_client_position(window, *state, true);

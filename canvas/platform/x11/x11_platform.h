@@ -70,20 +70,14 @@ public:
     bool window_maximized(native_window window) override;
     bool window_rect(native_window window, screen_rect& rect) override;
     bool set_window_rect(native_window window, const screen_rect& rect) override;
-    void accept_dropped_files(native_window window) override;
-    void register_touch_window(native_window window) override;
-    void register_session_notifications(native_window window) override;
-    void unregister_session_notifications(native_window window) override;
     void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
                                std::uint32_t text) override;
     std::uint32_t window_dpi(native_window window) override;
     native_monitor nearest_monitor(native_window window) override;
 
     native_surface acquire_surface(native_window window) override;
-    void release_surface(native_window window, native_surface surface) override;
     current_binding current() override;
     bool begin_format_probe() override;
-    void end_format_probe() override;
     strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
     bool query_format_attributes(native_surface surface, int format, const int* names, int count,
                                  int* values) override;

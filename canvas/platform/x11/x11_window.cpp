@@ -53,6 +53,8 @@ native_window x11_platform::create_window(const window_creation& creation) {
     attributes.cursor = font_cursor(XC_left_ptr);
     state.cursor_glyph = XC_left_ptr;
     attributes.border_pixel = 0;
+    // The colormap and the window succeed or fail together; the trap covers both.
+    x11_error_trap trap(dpy);
     state.colormap = XCreateColormap(dpy, connection_->root(), state.visual, AllocNone);
     attributes.colormap = state.colormap;
     if (creation.kind == window_kind::opaque) {
@@ -65,11 +67,11 @@ native_window x11_platform::create_window(const window_creation& creation) {
     }
     const int width = std::max(creation.client_width, 1);
     const int height = std::max(creation.client_height, 1);
-    x11_error_trap trap(dpy);
     const Window window = XCreateWindow(dpy, connection_->root(), 0, 0, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 0, state.depth, InputOutput, state.visual,
                                         mask, &attributes);
     if (!trap.succeeded() || window == 0) {
+        if (window != 0) XDestroyWindow(dpy, window);
         XFreeColormap(dpy, state.colormap);
         return native_window::none;
     }
@@ -218,12 +220,6 @@ bool x11_platform::set_window_rect(native_window handle, const screen_rect& rect
     XFlush(dpy);
     return true;
 }
-
-// Dropped files, touch registration and session notifications have no X11 counterpart here.
-void x11_platform::accept_dropped_files(native_window) {}
-void x11_platform::register_touch_window(native_window) {}
-void x11_platform::register_session_notifications(native_window) {}
-void x11_platform::unregister_session_notifications(native_window) {}
 
 void x11_platform::apply_caption_colours(native_window handle, std::uint32_t, std::uint32_t, std::uint32_t) {
     // Toolkit-aware window managers draw a dark frame for this hint; the colours stay theirs.
