@@ -1,6 +1,6 @@
-#include "canvas/platform/x11/freetype_text_face.h"
+#include "canvas/platform/freetype/freetype_text_face.h"
 
-#include "canvas/platform/x11/freetype_font_aliases.h"  // generated from nevrane_fonts.conf
+#include "canvas/platform/freetype/freetype_font_aliases.h"  // generated from nevrane_fonts.conf
 #include "canvas/text/glyph_atlas_layout.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 // What the frame and the shapes put into the framebuffer, read back exactly.
 #include "canvas/canvas.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 namespace nevrane {
 namespace {
