@@ -128,7 +128,12 @@ void x11_platform::forget_window(Window window, bool destroy) {
     if (caption_drag_.window == window) caption_drag_ = {};
     if (last_caption_click_.window == window) last_caption_click_ = {};
     foreground_valid_ = false;
-    XFlush(dpy);
+    // A destroyed window is gone for every client once this returns, as on other systems.
+    if (destroy) {
+        XSync(dpy, False);
+    } else {
+        XFlush(dpy);
+    }
 }
 
 void x11_platform::show_window(native_window handle, show_command command) {
