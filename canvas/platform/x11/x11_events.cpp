@@ -270,6 +270,7 @@ void x11_platform::translate_event(XEvent& event) {
         if (event.xproperty.atom == atoms.net_active_window || event.xproperty.atom == atoms.net_supporting_wm_check) {
             foreground_valid_ = false;
         }
+        if (event.xproperty.atom == atoms.resource_manager) resource_dpi_.reset();
         return;
     }
     const Window window = event.xany.window;

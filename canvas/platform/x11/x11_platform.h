@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -160,6 +161,8 @@ private:
     void update_client_position(Window window, x11_window_state& state, bool announce);
     void repaint_layered(Window window, x11_window_state& state);
     native_window compute_foreground();
+    // Xft.dpi of the root window's resource database, 96 without one.
+    std::uint32_t read_resource_dpi();
     // Whether enough time has passed to look at the connection for new events again.
     bool connection_check_due();
 
@@ -184,6 +187,7 @@ private:
     std::vector<bool> keys_down_ = std::vector<bool>(256, false);
     native_window foreground_cache_ = native_window::none;
     bool foreground_valid_ = false;
+    std::optional<std::uint32_t> resource_dpi_;  // forgotten when the root's resources change
     Window capture_ = 0;
     std::chrono::steady_clock::time_point last_connection_check_{};
     std::unordered_map<int, Cursor> cursors_;

@@ -236,10 +236,14 @@ void x11_platform::apply_caption_colours(native_window handle, std::uint32_t, st
 
 std::uint32_t x11_platform::window_dpi(native_window handle) {
     if (state_of(static_cast<Window>(handle)) == nullptr) return 0;
-    Display* dpy = connection_->display();
-    // Read afresh: the resource database may change while the program runs.
-    const std::string resources = read_text_property(dpy, connection_->root(), connection_->atoms().resource_manager,
-                                                     XA_STRING, 1 << 22)
+    // The database can be megabytes: it is parsed again only after the root window says it changed.
+    if (!resource_dpi_) resource_dpi_ = read_resource_dpi();
+    return *resource_dpi_;
+}
+
+std::uint32_t x11_platform::read_resource_dpi() {
+    const std::string resources = read_text_property(connection_->display(), connection_->root(),
+                                                     connection_->atoms().resource_manager, XA_STRING, 1 << 22)
                                       .value_or("");
     std::uint32_t dpi = 96;
     if (!resources.empty()) {
