@@ -2,7 +2,7 @@
 // value is accepted only when it is valid UTF-8 and fits the same UTF-16 limits.
 #include "app/environment_text.h"
 
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <cstdlib>
 

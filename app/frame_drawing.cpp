@@ -1,9 +1,9 @@
 #include "app/frame_drawing.h"
 
 #include "app/playground_layout.h"
-#include "canvas/canvas.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 #include <algorithm>
 #include <climits>

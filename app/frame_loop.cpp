@@ -2,7 +2,7 @@
 
 #include "app/frame_drawing.h"
 #include "app/playground_layout.h"
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 
 #include <limits>
 

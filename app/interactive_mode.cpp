@@ -2,8 +2,8 @@
 
 #include "app/frame_loop.h"
 #include "app/playground_layout.h"
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 namespace nevrane {
 

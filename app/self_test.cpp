@@ -1,6 +1,6 @@
 #include "app/self_test.h"
 
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <cstdlib>
 #include <iostream>

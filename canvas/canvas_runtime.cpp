@@ -1,7 +1,7 @@
 #include "canvas/canvas_runtime.h"
 
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "canvas/frame.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/layered_output.h"
 #include "canvas/srgb_colour.h"

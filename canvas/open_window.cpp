@@ -1,9 +1,9 @@
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/pixel_format.h"
 #include "canvas/window_procedure.h"
-#include "runtime/runtime_error.h"
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/runtime_error.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <memory>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "canvas/pixel_format.h"
 
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 namespace nevrane {
 

@@ -1,6 +1,6 @@
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/platform.h"
-#include "runtime/task_cancellation.h"
+#include "nevrane/runtime/task_cancellation.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/srgb_colour.h"
 #include "canvas/text/text_runs.h"

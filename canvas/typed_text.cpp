@@ -1,6 +1,6 @@
 #include "canvas/typed_text.h"
 
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 namespace nevrane {
 

@@ -1,13 +1,13 @@
 // The accessibility tree: nodes added and updated inside batches that the host sees as one
 // change, and host actions on a node's current generation, guarded against re-entry.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
 #include <utility>
 
 #include "host/parallel_columns.h"
 
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 namespace {

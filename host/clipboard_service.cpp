@@ -1,9 +1,9 @@
 // The clipboard: one entry, its owner and format, and delayed rendering that the owner must
 // materialize before anyone can read it. The host's permission answer comes with each request.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

@@ -1,13 +1,13 @@
 // The display topology: displays published one at a time, made the topology by a commit that
 // needs exactly one primary display.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
 #include <utility>
 
 #include "host/parallel_columns.h"
 
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

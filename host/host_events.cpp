@@ -1,11 +1,11 @@
 // The event log (one text line per accepted effect), window runtime events, indexed access to
 // the log and the one-line diagnostics snapshot.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
 #include <utility>
 
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

@@ -1,9 +1,9 @@
 // Construction, the capability contract, the lifecycle (initialize, provider loss, teardown),
 // the common guard of every service operation and the one rejection path.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 namespace {

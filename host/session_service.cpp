@@ -1,7 +1,7 @@
 // The application session: active or suspended, never the same state twice in a row.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
-#include "runtime/format_message.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 

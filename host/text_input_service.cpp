@@ -1,9 +1,9 @@
 // Text input: one session at a time, with an input-method composition, the surrounding text,
 // focus moves between windows and the virtual keyboard.
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

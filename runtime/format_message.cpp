@@ -1,4 +1,4 @@
-#include "runtime/format_message.h"
+#include "nevrane/runtime/format_message.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "runtime/task_cancellation.h"
+#include "nevrane/runtime/task_cancellation.h"
 
 namespace nevrane {
 namespace {

@@ -1,6 +1,6 @@
-#include "runtime/text_edit_buffer.h"
+#include "nevrane/runtime/text_edit_buffer.h"
 
-#include "runtime/format_message.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 

@@ -1,4 +1,4 @@
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "runtime/value_text.h"
+#include "nevrane/runtime/value_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "runtime/worker_pool.h"
+#include "nevrane/runtime/worker_pool.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "app/frame_drawing.h"
 #include "app/frame_loop.h"
 #include "app/playground_layout.h"
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "app/tests/fake_canvas.h"
 
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <algorithm>
 #include <cctype>

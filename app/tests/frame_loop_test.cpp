@@ -1,7 +1,7 @@
 // The frame loop's steps, controls and loss history, driven through the recording canvas.
 #include "app/frame_loop.h"
 #include "app/tests/fake_canvas.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/value_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

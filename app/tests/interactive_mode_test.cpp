@@ -2,8 +2,8 @@
 #include "app/interactive_mode.h"
 #include "app/frame_loop.h"
 #include "app/tests/fake_canvas.h"
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <gtest/gtest.h>
 

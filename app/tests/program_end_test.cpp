@@ -2,10 +2,10 @@
 // the windows, and the window system sees every window, context and face released before its
 // connection closes (the double's destructor stands for that).
 #include "app/entry_point.h"
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A frame of a playground-sized scene through the canvas, against the same primitives issued as
 // bare OpenGL calls in the same window; and the time from opening a window to its first frame.
 // Needs an X server in DISPLAY. Frame times are reported as medians over the frames.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/shapes.h"
 #include "canvas/srgb_colour.h"

@@ -3,7 +3,7 @@
 // maximised state, cursor shapes and a mouse capture that tells the procedure when it ends, as
 // the real systems do; its default processing answers a value no handler uses. And a fixture
 // with one window on it.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
 #include "canvas/window_procedure.h"

@@ -1,6 +1,6 @@
 // What the frame and the shapes put into the framebuffer, read back exactly. One suite, built
 // into the tests of every backend and run there on a real window and context of that system.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #ifdef _WIN32
 #include "canvas/platform/win32/tests/win32_test_support.h"
 #else

@@ -1,12 +1,12 @@
 // Frames, the message pump, the pacing wait and the layered presentation of translucent
 // windows, on the platform double.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/frame.h"
 #include "canvas/layered_output.h"
 #include "canvas/srgb_colour.h"
 #include "canvas/tests/fake_platform.h"
-#include "runtime/task_cancellation.h"
+#include "nevrane/runtime/task_cancellation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

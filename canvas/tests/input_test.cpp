@@ -1,5 +1,5 @@
 // Key and button names, and the polled input queries with their foreground rules.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/input_names.h"
 #include "canvas/tests/fake_platform.h"

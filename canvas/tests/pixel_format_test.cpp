@@ -1,5 +1,5 @@
 // The strict sRGB format negotiation, its fallbacks and the sRGB proof, on the platform double.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/pixel_format.h"
 #include "canvas/tests/fake_platform.h"

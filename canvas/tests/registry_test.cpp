@@ -1,9 +1,9 @@
 // The window registry on the platform double: opening, reuse, the window limit, creation
 // failures with their cleanup, closing, lookups, stamps and scale.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The colour path and the exact geometry each shape hands to OpenGL, on the platform double.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/shapes.h"
 #include "canvas/srgb_colour.h"

@@ -1,5 +1,5 @@
 // The window procedure's handling of size, move, focus, close, destroy and key messages.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
 #include "canvas/window_procedure.h"

@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 #include "host/tests/provider_fixture.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 #include "host/tests/provider_fixture.h"
 
 namespace nevrane {

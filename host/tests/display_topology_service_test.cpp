@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "host/display_info.h"
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/display_info.h"
+#include "nevrane/host/native_ui_host_provider.h"
 #include "host/tests/provider_fixture.h"
 
 namespace nevrane {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 
 namespace nevrane::host_test {
 

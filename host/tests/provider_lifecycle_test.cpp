@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 #include "host/tests/provider_fixture.h"
 
 namespace nevrane {

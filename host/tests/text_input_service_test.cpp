@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/native_ui_host_provider.h"
+#include "nevrane/host/native_ui_host_provider.h"
 #include "host/tests/provider_fixture.h"
 
 namespace nevrane {

@@ -1,7 +1,7 @@
-#include "retained/resources/bounded_geometry.h"
+#include "nevrane/retained/resources/bounded_geometry.h"
 
 #include "retained/resources/range_checks.h"
-#include "runtime/format_message.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 

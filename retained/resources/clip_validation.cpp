@@ -1,5 +1,5 @@
-#include "retained/resources/resource_validation.h"
-#include "runtime/format_message.h"
+#include "nevrane/retained/resources/resource_validation.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 

@@ -1,9 +1,9 @@
 #include <string_view>
 
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_validation.h"
-#include "retained/resources/text_checks.h"
-#include "runtime/format_message.h"
+#include "nevrane/retained/resources/resource_validation.h"
+#include "nevrane/retained/resources/text_checks.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 namespace {

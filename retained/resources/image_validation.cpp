@@ -1,7 +1,7 @@
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_validation.h"
-#include "retained/resources/text_checks.h"
-#include "runtime/format_message.h"
+#include "nevrane/retained/resources/resource_validation.h"
+#include "nevrane/retained/resources/text_checks.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 namespace {

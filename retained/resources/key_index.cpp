@@ -1,4 +1,4 @@
-#include "retained/resources/key_index.h"
+#include "nevrane/retained/resources/key_index.h"
 
 #include <array>
 

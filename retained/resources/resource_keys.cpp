@@ -1,6 +1,6 @@
 // Keys are written field by field into one buffer: lookups build one per resource, reference
 // and owner of every request, and prepared work builds every canonical key twice.
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/resource_keys.h"
 
 #include "retained/resources/key_text.h"
 

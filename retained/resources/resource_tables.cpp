@@ -1,4 +1,4 @@
-#include "retained/resources/resource_tables.h"
+#include "nevrane/retained/resources/resource_tables.h"
 
 #include "runtime/parallel_columns.h"
 

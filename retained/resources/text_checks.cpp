@@ -1,4 +1,4 @@
-#include "retained/resources/text_checks.h"
+#include "nevrane/retained/resources/text_checks.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_validation.h"
-#include "runtime/format_message.h"
+#include "nevrane/retained/resources/resource_validation.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 

@@ -1,7 +1,7 @@
 #include "retained/resources/admission_skeleton.h"
-#include "retained/resources/resource_validation.h"
-#include "retained/store/retained_resource_store.h"
-#include "runtime/format_message.h"
+#include "nevrane/retained/resources/resource_validation.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 

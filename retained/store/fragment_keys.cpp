@@ -1,7 +1,7 @@
 // The fragment-v1 and command-v1 keys, written field by field: every command's key is built
 // when it is stored and again by every check of prepared inputs.
 #include "retained/resources/key_text.h"
-#include "retained/store/fragment_rules.h"
+#include "nevrane/retained/store/fragment_rules.h"
 
 namespace nevrane {
 

@@ -1,6 +1,6 @@
-#include "retained/resources/text_checks.h"
-#include "retained/store/fragment_rules.h"
-#include "runtime/format_message.h"
+#include "nevrane/retained/resources/text_checks.h"
+#include "nevrane/retained/store/fragment_rules.h"
+#include "nevrane/runtime/format_message.h"
 
 namespace nevrane {
 namespace {

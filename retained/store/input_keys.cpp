@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "runtime/value_text.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 namespace {

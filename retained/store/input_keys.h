@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "retained/resources/resource_keys.h"
-#include "retained/store/fragment_rules.h"
-#include "retained/store/key_list.h"
-#include "retained/store/resource_delta.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/fragment_rules.h"
+#include "nevrane/retained/store/key_list.h"
+#include "nevrane/retained/store/resource_delta.h"
 
 namespace nevrane {
 

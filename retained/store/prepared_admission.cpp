@@ -1,4 +1,4 @@
-#include "retained/store/prepared_admission.h"
+#include "nevrane/retained/store/prepared_admission.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "retained/store/prepared_candidate_batch.h"
+#include "nevrane/retained/store/prepared_candidate_batch.h"
 
 #include <utility>
 

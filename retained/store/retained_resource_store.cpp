@@ -1,10 +1,10 @@
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 #include <utility>
 
-#include "retained/store/store_limits.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/retained/store/store_limits.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

@@ -2,11 +2,11 @@
 // resources earlier items staged, and applied together with one revision step.
 #include "retained/resources/key_text.h"
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_keys.h"
-#include "retained/store/retained_resource_store.h"
-#include "retained/store/store_limits.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/store_limits.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 namespace {

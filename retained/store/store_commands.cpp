@@ -1,8 +1,8 @@
 // The command table: writing slots, reading their references and recognising stored commands.
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/resource_keys.h"
 #include "runtime/parallel_columns.h"
-#include "retained/store/fragment_rules.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/fragment_rules.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 namespace nevrane {
 namespace {

@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "retained/resources/range_checks.h"
-#include "retained/resources/resource_keys.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 namespace nevrane {
 

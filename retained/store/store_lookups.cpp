@@ -1,6 +1,6 @@
 // Key-index access, owner lookups and the per-kind finds, resolutions and entry retrievals.
-#include "retained/resources/resource_keys.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 namespace nevrane {
 namespace {

@@ -2,12 +2,12 @@
 // nothing in the store. The first failing check decides the result's code.
 #include <unordered_set>
 
-#include "retained/resources/resource_keys.h"
-#include "retained/store/fragment_rules.h"
-#include "retained/store/retained_resource_store.h"
-#include "retained/store/store_limits.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/fragment_rules.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/store_limits.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

@@ -1,8 +1,8 @@
 // Prepared admissions: a preflight kept as an object, and its commit once the object has shown
 // that it belongs here, is unused, current and given the inputs it was made from.
-#include "retained/store/retained_resource_store.h"
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
 

@@ -1,6 +1,6 @@
 // format_message and float_text costs, beside a memcpy of the same output bytes.
-#include "runtime/format_message.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/format_message.h"
+#include "nevrane/runtime/value_text.h"
 
 #include <benchmark/benchmark.h>
 

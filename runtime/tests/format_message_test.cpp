@@ -1,4 +1,4 @@
-#include "runtime/format_message.h"
+#include "nevrane/runtime/format_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "runtime/runtime_error.h"
-#include "runtime/task_cancellation.h"
+#include "nevrane/runtime/runtime_error.h"
+#include "nevrane/runtime/task_cancellation.h"
 
 #include <gtest/gtest.h>
 

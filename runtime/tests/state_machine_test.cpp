@@ -1,4 +1,4 @@
-#include "runtime/state_machine.h"
+#include "nevrane/runtime/state_machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/text_edit_buffer.h"
+#include "nevrane/runtime/text_edit_buffer.h"
 
 #include <gtest/gtest.h>
 

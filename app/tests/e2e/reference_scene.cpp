@@ -2,8 +2,8 @@
 // compare the playground's texts and buttons with the same texts drawn on their own.
 // Items: "clear:R:G:B", "rect:X:Y:W:H:R:G:B", "round:X:Y:W:R:G:B", "text:X:Y:SIZE:R:G:B:TEXT".
 // Ends on Escape or when its window is closed.
-#include "canvas/canvas.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/canvas/canvas.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Creating, showing and measuring windows on Win32, and the per-window registrations.
 #include "canvas/platform/win32/win32_platform.h"
 
-#include "runtime/unicode_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <shellapi.h>
 #include <wtsapi32.h>

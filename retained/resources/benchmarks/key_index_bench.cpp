@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "retained/resources/key_index.h"
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/key_index.h"
+#include "nevrane/retained/resources/resource_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/resource_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "retained/resources/resource_validation.h"
+#include "nevrane/retained/resources/resource_validation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "retained/resources/bounded_geometry.h"
-#include "retained/resources/text_checks.h"
+#include "nevrane/retained/resources/bounded_geometry.h"
+#include "nevrane/retained/resources/text_checks.h"
 
 #include <gtest/gtest.h>
 

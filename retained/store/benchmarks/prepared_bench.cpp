@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "retained/store/benchmarks/store_requests.h"
-#include "retained/store/retained_resource_store.h"
-#include "retained/store/store_limits.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/store_limits.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "retained/store/benchmarks/store_requests.h"
-#include "retained/store/retained_resource_store.h"
-#include "retained/store/store_limits.h"
+#include "nevrane/retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/store_limits.h"
 
 int main() {
     nevrane::retained_resource_store store("main");

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "retained/store/resource_delta.h"
-#include "retained/store/retained_fragment.h"
+#include "nevrane/retained/store/resource_delta.h"
+#include "nevrane/retained/store/retained_fragment.h"
 
 namespace nevrane::bench {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "retained/resources/resource_keys.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/resources/resource_keys.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 #include "retained/store/tests/store_samples.h"
-#include "runtime/value_text.h"
+#include "nevrane/runtime/value_text.h"
 
 namespace {
 

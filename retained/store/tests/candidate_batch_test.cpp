@@ -1,4 +1,4 @@
-#include "retained/store/prepared_candidate_batch.h"
+#include "nevrane/retained/store/prepared_candidate_batch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "retained/resources/tests/resource_samples.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 #include "retained/store/tests/store_samples.h"
 
 namespace nevrane {

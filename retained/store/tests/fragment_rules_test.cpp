@@ -1,4 +1,4 @@
-#include "retained/store/fragment_rules.h"
+#include "nevrane/retained/store/fragment_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "retained/store/prepared_admission.h"
+#include "nevrane/retained/store/prepared_admission.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "retained/resources/tests/resource_samples.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 #include "retained/store/tests/store_samples.h"
 
 namespace nevrane {

@@ -1,4 +1,4 @@
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 #include <gtest/gtest.h>
 

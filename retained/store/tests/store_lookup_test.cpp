@@ -1,8 +1,8 @@
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 #include <gtest/gtest.h>
 
-#include "retained/resources/resource_keys.h"
+#include "nevrane/retained/resources/resource_keys.h"
 #include "retained/resources/tests/resource_samples.h"
 #include "retained/store/tests/store_samples.h"
 

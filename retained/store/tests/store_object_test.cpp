@@ -1,9 +1,9 @@
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 #include <gtest/gtest.h>
 
 #include "retained/resources/tests/resource_samples.h"
-#include "retained/store/fragment_rules.h"
+#include "nevrane/retained/store/fragment_rules.h"
 #include "retained/store/tests/store_samples.h"
 
 namespace nevrane {

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "retained/store/resource_delta.h"
-#include "retained/store/retained_fragment.h"
-#include "retained/store/retained_resource_store.h"
+#include "nevrane/retained/store/resource_delta.h"
+#include "nevrane/retained/store/retained_fragment.h"
+#include "nevrane/retained/store/retained_resource_store.h"
 
 namespace nevrane::samples {
 

@@ -1,6 +1,6 @@
 // Polled input on Win32: the foreground window, the cursor in client coordinates, capture and
 // cursor shapes.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 
 namespace nevrane {

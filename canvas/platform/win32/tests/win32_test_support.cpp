@@ -1,6 +1,6 @@
 #include "canvas/platform/win32/tests/win32_test_support.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 
 #include <GL/gl.h>
 

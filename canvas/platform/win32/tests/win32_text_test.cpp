@@ -1,6 +1,6 @@
 // GDI text on a real WGL context, read back from the back buffer. (Frames and shapes are the
 // shared drawing suite, canvas/tests/drawing_suite.cpp.)
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/gdi_text_face.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 

@@ -1,9 +1,9 @@
 // Keys, pointer, custom chrome and text on a private X server driven by xdotool as a user would,
 // once without a window manager and once under openbox.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/x11/tests/private_x_server.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>

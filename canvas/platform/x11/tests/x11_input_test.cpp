@@ -1,6 +1,6 @@
 // Polled input on a private X server without a window manager: focus on map, key presses as
 // the server delivers them, the pointer and its buttons.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xlib.h>

@@ -1,5 +1,5 @@
 // A translucent window presents premultiplied pixels through its 32-bit visual.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/frame.h"
 #include "canvas/layered_output.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"

@@ -1,9 +1,9 @@
 // Behaviour that needs a display of its own: with a window manager, without any server, with a
 // resource database, and when the server dies under a running program.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/x11/tests/private_x_server.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,6 +1,6 @@
 #include "canvas/platform/x11/tests/x11_test_support.h"
 
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/x11/tests/private_x_server.h"
 
 #include <GL/gl.h>

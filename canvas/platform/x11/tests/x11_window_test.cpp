@@ -1,7 +1,7 @@
 // The canvas window on a real X server: creation, identity, pixel format and closing.
-#include "canvas/canvas.h"
+#include "nevrane/canvas/canvas.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
-#include "runtime/runtime_error.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

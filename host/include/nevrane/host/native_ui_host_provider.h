@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/display_info.h"
-#include "host/provider_configuration.h"
+#include "nevrane/host/display_info.h"
+#include "nevrane/host/provider_configuration.h"
 
 namespace nevrane {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "retained/resources/resource_records.h"
-#include "retained/store/admitted_lookup.h"
-#include "retained/store/retained_fragment.h"
+#include "nevrane/retained/resources/resource_records.h"
+#include "nevrane/retained/store/admitted_lookup.h"
+#include "nevrane/retained/store/retained_fragment.h"
 
 namespace nevrane {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "retained/store/prepared_admission.h"
-#include "retained/store/store_token.h"
+#include "nevrane/retained/store/prepared_admission.h"
+#include "nevrane/retained/store/store_token.h"
 
 namespace nevrane {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "retained/store/key_list.h"
-#include "retained/store/operation_result.h"
-#include "retained/store/resource_delta.h"
-#include "retained/store/retained_fragment.h"
-#include "retained/store/store_token.h"
+#include "nevrane/retained/store/key_list.h"
+#include "nevrane/retained/store/operation_result.h"
+#include "nevrane/retained/store/resource_delta.h"
+#include "nevrane/retained/store/retained_fragment.h"
+#include "nevrane/retained/store/store_token.h"
 
 namespace nevrane {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "retained/resources/resource_records.h"
+#include "nevrane/retained/resources/resource_records.h"
 
 namespace nevrane {
 

@@ -2,7 +2,7 @@
 // Fragment validation and the canonical texts of fragments and commands.
 #include <string>
 
-#include "retained/store/retained_fragment.h"
+#include "nevrane/retained/store/retained_fragment.h"
 
 namespace nevrane {
 

@@ -3,7 +3,7 @@
 // otherwise the message of the first failing test. Pure: they read the record only.
 #include <string>
 
-#include "retained/resources/resource_records.h"
+#include "nevrane/retained/resources/resource_records.h"
 
 namespace nevrane {
 

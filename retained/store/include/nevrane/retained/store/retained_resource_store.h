@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "retained/resources/key_index.h"
-#include "retained/resources/resource_records.h"
-#include "retained/resources/resource_tables.h"
-#include "retained/store/commit_context.h"
-#include "retained/store/operation_result.h"
-#include "retained/store/prepared_admission.h"
-#include "retained/store/prepared_candidate_batch.h"
-#include "retained/store/resource_delta.h"
-#include "retained/store/retained_fragment.h"
-#include "retained/store/store_tables.h"
-#include "retained/store/store_token.h"
+#include "nevrane/retained/resources/key_index.h"
+#include "nevrane/retained/resources/resource_records.h"
+#include "nevrane/retained/resources/resource_tables.h"
+#include "nevrane/retained/store/commit_context.h"
+#include "nevrane/retained/store/operation_result.h"
+#include "nevrane/retained/store/prepared_admission.h"
+#include "nevrane/retained/store/prepared_candidate_batch.h"
+#include "nevrane/retained/store/resource_delta.h"
+#include "nevrane/retained/store/retained_fragment.h"
+#include "nevrane/retained/store/store_tables.h"
+#include "nevrane/retained/store/store_token.h"
 
 namespace nevrane {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "retained/resources/key_index.h"
-#include "retained/resources/resource_records.h"
+#include "nevrane/retained/resources/key_index.h"
+#include "nevrane/retained/resources/resource_records.h"
 
 namespace nevrane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "retained/resources/bounded_geometry.h"
+#include "nevrane/retained/resources/bounded_geometry.h"
 
 namespace nevrane {
 

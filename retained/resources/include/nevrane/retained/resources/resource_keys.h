@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "retained/resources/resource_records.h"
+#include "nevrane/retained/resources/resource_records.h"
 
 namespace nevrane {
 

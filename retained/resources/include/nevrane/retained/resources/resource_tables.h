@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "retained/resources/resource_records.h"
+#include "nevrane/retained/resources/resource_records.h"
 
 namespace nevrane {
 
