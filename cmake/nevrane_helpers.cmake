@@ -22,22 +22,31 @@ if(NEVRANE_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# nevrane_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIR <dir>])
-# A subsystem library. Its public headers live under <dir>/nevrane/<subsystem>/ (default: the
-# "include" folder beside its CMakeLists.txt, when there is one) and are what users include;
+# nevrane_library(<name> [STATIC] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIR <dir>])
+# A subsystem library, static or shared as BUILD_SHARED_LIBS says (STATIC: always static). Its
+# public headers live under <dir>/nevrane/<subsystem>/ (default: the "include" folder beside its
+# CMakeLists.txt, when there is one) and are what users include, here and once installed;
 # private headers stay beside the sources and are included as "<subsystem>/<file>.h" from the
 # repository root, which only the project's own targets see.
 function(nevrane_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_DIR" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "STATIC" "INCLUDE_DIR" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  else()
+    add_library(${name} ${ARG_SOURCES})
+  endif()
   if(NOT ARG_INCLUDE_DIR AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     set(ARG_INCLUDE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/include)
   endif()
   if(ARG_INCLUDE_DIR)
-    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${ARG_INCLUDE_DIR}>)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${ARG_INCLUDE_DIR}>
+                                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE nevrane_warnings ${ARG_PRIVATE_DEPS})
+  # The public headers are C++20; users of the targets get the same standard.
+  target_compile_features(${name} PUBLIC cxx_std_20)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS}
+                        PRIVATE $<BUILD_INTERFACE:nevrane_warnings> ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # nevrane_unit_test(<name> SOURCES ... DEPS ... [LABELS ...])

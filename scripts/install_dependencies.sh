@@ -7,7 +7,7 @@ profile="${1:-test}"
 run_packages=(
   g++ cmake make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev
+  libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
   xvfb x11-utils
 )

@@ -1,5 +1,6 @@
 #include "nevrane/retained/resources/key_index.h"
 
+#include <algorithm>
 #include <array>
 
 #include "retained/resources/range_checks.h"
@@ -79,6 +80,9 @@ key_hashes hash_key(std::string_view key, const bucket_reducer& reducer) {
 
 constexpr std::size_t first_table_size = 16;
 
+// The half of the full hash that does not pick the slot.
+std::uint32_t tag_of(std::uint64_t check) { return static_cast<std::uint32_t>(check >> 32); }
+
 }  // namespace
 
 std::int32_t key_hash(std::string_view key, std::int32_t bucket_count) {
@@ -86,31 +90,45 @@ std::int32_t key_hash(std::string_view key, std::int32_t bucket_count) {
 }
 
 key_index::key_index(std::int32_t bucket_count)
-    : bucket_count_(bucket_count < 1 ? 1 : bucket_count),
-      bucket_heads_(static_cast<std::size_t>(bucket_count_), -1),
-      bucket_lengths_(static_cast<std::size_t>(bucket_count_), 0),
-      lookup_slots_(first_table_size, -1) {}
+    : bucket_count_(bucket_count < 1 ? 1 : bucket_count), lookup_slots_(first_table_size, free_slot) {}
+
+// The bucket arrays come with the first node: a store that is made and dropped, or closed,
+// holds no 8192-entry arrays it never reads.
+void key_index::make_buckets() {
+    if (!bucket_heads_.empty()) return;
+    std::vector<std::int32_t> heads(static_cast<std::size_t>(bucket_count_), -1);
+    bucket_lengths_.assign(static_cast<std::size_t>(bucket_count_), 0);
+    bucket_heads_.swap(heads);
+}
+
+std::string_view key_index::key_of(const node_entry& node) const {
+    return std::string_view(key_bytes_).substr(node.key_offset, static_cast<std::size_t>(node.key_length));
+}
 
 key_index::located key_index::locate(std::string_view key, std::int32_t bucket, std::uint64_t check) const {
+    if (bucket_lengths_.empty()) return {-1, 0};
     const std::int32_t length = bucket_lengths_[static_cast<std::size_t>(bucket)];
     const std::size_t mask = lookup_slots_.size() - 1;
+    const std::uint32_t tag = tag_of(check);
     for (std::size_t slot = check & mask;; slot = (slot + 1) & mask) {
-        const std::int32_t node = lookup_slots_[slot];
-        if (node < 0) return {-1, length};
-        const auto n = static_cast<std::size_t>(node);
-        if (node_checks_[n] == check && node_keys_[n] == key) return {node, length - node_ranks_[n]};
+        const lookup_slot found = lookup_slots_[slot];
+        if (found.node < 0) return {-1, length};
+        if (found.tag != tag) continue;
+        const node_entry& node = nodes_[static_cast<std::size_t>(found.node)];
+        if (node.check == check && key_of(node) == key) return {found.node, length - node.rank};
     }
 }
 
 void key_index::file_in_lookup_table(std::int32_t node) {
+    const std::uint64_t check = nodes_[static_cast<std::size_t>(node)].check;
     const std::size_t mask = lookup_slots_.size() - 1;
-    std::size_t slot = node_checks_[static_cast<std::size_t>(node)] & mask;
-    while (lookup_slots_[slot] >= 0) slot = (slot + 1) & mask;
-    lookup_slots_[slot] = node;
+    std::size_t slot = check & mask;
+    while (lookup_slots_[slot].node >= 0) slot = (slot + 1) & mask;
+    lookup_slots_[slot] = {node, tag_of(check)};
 }
 
 void key_index::grow_lookup_table() {
-    std::vector<std::int32_t> larger(lookup_slots_.size() * 2, -1);
+    std::vector<lookup_slot> larger(lookup_slots_.size() * 2, free_slot);
     lookup_slots_.swap(larger);
     for (std::int32_t node = 0; node < node_count(); ++node) file_in_lookup_table(node);
 }
@@ -119,61 +137,77 @@ std::int32_t key_index::insert_or_assign(const std::string& key, std::int32_t va
     const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
     const located found = locate(key, hashes.bucket, hashes.check);
     if (found.node >= 0) {
-        node_values_[static_cast<std::size_t>(found.node)] = value;
+        nodes_[static_cast<std::size_t>(found.node)].value = value;
         return found.visited;
     }
-    // Every allocation happens before any column changes, so running out of memory leaves the
-    // index as it was.
-    make_room_for_row(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
-    std::string stored = key;
-    if ((node_keys_.size() + 1) * 2 > lookup_slots_.size()) grow_lookup_table();
+    append_node(key, hashes.bucket, hashes.check, value);
+    return found.visited;
+}
 
-    const auto bucket = static_cast<std::size_t>(hashes.bucket);
+std::int32_t key_index::find_or_insert(const std::string& key, std::int32_t value) {
+    const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
+    const located found = locate(key, hashes.bucket, hashes.check);
+    add_saturating(probe_counter_, found.visited);
+    if (found.node >= 0) return nodes_[static_cast<std::size_t>(found.node)].value;
+    append_node(key, hashes.bucket, hashes.check, value);
+    return -1;
+}
+
+void key_index::append_node(const std::string& key, std::int32_t bucket_number, std::uint64_t check,
+                            std::int32_t value) {
+    // Every allocation happens before any node or bucket changes, so running out of memory
+    // leaves the index as it was.
+    make_buckets();
+    make_room_for_row(nodes_);
+    if (key_bytes_.size() + key.size() > key_bytes_.capacity()) {
+        key_bytes_.reserve(std::max(key_bytes_.capacity() * 2, key_bytes_.size() + key.size()));
+    }
+    if ((nodes_.size() + 1) * 2 > lookup_slots_.size()) grow_lookup_table();
+
+    const auto bucket = static_cast<std::size_t>(bucket_number);
     const std::int32_t fresh = node_count();
-    node_keys_.push_back(std::move(stored));
-    node_values_.push_back(value);
-    node_next_.push_back(bucket_heads_[bucket]);
-    node_ranks_.push_back(bucket_lengths_[bucket]);
-    node_checks_.push_back(hashes.check);
+    nodes_.push_back({check, key_bytes_.size(), static_cast<std::int32_t>(key.size()), value, bucket_heads_[bucket],
+                      bucket_lengths_[bucket]});
+    key_bytes_.append(key);
     bucket_heads_[bucket] = fresh;
     ++bucket_lengths_[bucket];
     file_in_lookup_table(fresh);
-    return found.visited;
 }
 
 std::int32_t key_index::find(std::string_view key) {
     const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
     const located found = locate(key, hashes.bucket, hashes.check);
     add_saturating(probe_counter_, found.visited);
-    return found.node < 0 ? -1 : node_values_[static_cast<std::size_t>(found.node)];
+    return found.node < 0 ? -1 : nodes_[static_cast<std::size_t>(found.node)].value;
 }
 
 std::int32_t key_index::find_counting_into(std::string_view key, std::int32_t& probes) const {
     const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
     const located found = locate(key, hashes.bucket, hashes.check);
     add_saturating(probes, found.visited);
-    return found.node < 0 ? -1 : node_values_[static_cast<std::size_t>(found.node)];
+    return found.node < 0 ? -1 : nodes_[static_cast<std::size_t>(found.node)].value;
 }
 
 std::int32_t key_index::find_uncounted(std::string_view key) const {
     const key_hashes hashes = hash_key(key, bucket_reducer(bucket_count_));
     const located found = locate(key, hashes.bucket, hashes.check);
-    return found.node < 0 ? -1 : node_values_[static_cast<std::size_t>(found.node)];
+    return found.node < 0 ? -1 : nodes_[static_cast<std::size_t>(found.node)].value;
 }
 
 void key_index::add_probes(std::int64_t count) { add_saturating(probe_counter_, count); }
 
 void key_index::clear_nodes() {
-    clear_columns(node_keys_, node_values_, node_next_, node_ranks_, node_checks_);
-    bucket_heads_.assign(static_cast<std::size_t>(bucket_count_), -1);
-    bucket_lengths_.assign(static_cast<std::size_t>(bucket_count_), 0);
-    std::vector<std::int32_t>(first_table_size, -1).swap(lookup_slots_);
+    clear_columns(nodes_, key_bytes_);
+    std::vector<std::int32_t>().swap(bucket_heads_);
+    std::vector<std::int32_t>().swap(bucket_lengths_);
+    std::vector<lookup_slot>(first_table_size, free_slot).swap(lookup_slots_);
 }
 
 std::vector<std::int32_t> key_index::chain(std::int32_t bucket) const {
     std::vector<std::int32_t> nodes;
+    if (bucket_heads_.empty()) return nodes;
     for (std::int32_t node = bucket_heads_[static_cast<std::size_t>(bucket)]; node >= 0;
-         node = node_next_[static_cast<std::size_t>(node)]) {
+         node = nodes_[static_cast<std::size_t>(node)].next) {
         nodes.push_back(node);
     }
     return nodes;

@@ -33,18 +33,16 @@ std::string find_duplicates(const std::vector<retained_fragment>& fragments, com
     for (std::size_t j = 0; j < fragments.size(); ++j) {
         const retained_fragment& f = fragments[j];
         const auto item = static_cast<std::int32_t>(j);
-        if (context.owner_index.find(f.id) >= 0) {
+        if (context.owner_index.find_or_insert(f.id, item) >= 0) {
             return format_message("retained resource candidate batch duplicates owner {0}", {f.id});
         }
-        context.owner_index.insert_or_assign(f.id, item);
         for (const retained_command& c : f.commands) {
             key.clear();
             key_text(key).raw(sequence_key_head).number(c.sequence);
-            if (context.sequence_index.find(key) >= 0) {
+            if (context.sequence_index.find_or_insert(key, item) >= 0) {
                 return format_message("retained resource candidate batch duplicates command sequence {0}",
                                       {decimal_text(c.sequence)});
             }
-            context.sequence_index.insert_or_assign(key, item);
         }
     }
     return {};

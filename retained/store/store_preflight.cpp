@@ -1,5 +1,6 @@
 // The preflight: every check of one request against the store, in a fixed order, changing
 // nothing in the store. The first failing check decides the result's code.
+#include <algorithm>
 #include <unordered_set>
 
 #include "nevrane/retained/resources/resource_keys.h"
@@ -10,6 +11,30 @@
 #include "nevrane/runtime/value_text.h"
 
 namespace nevrane {
+namespace {
+
+// The first owner row whose inclusive command range meets first..last, or -1. Every binding
+// asks this of every owner, so rows go by in blocks the compiler can test several at a time,
+// and only a block with a meeting range is walked row by row.
+std::int64_t first_overlapping_owner(const owner_table& o, std::int32_t first, std::int32_t last) {
+    constexpr std::size_t block = 64;
+    const std::size_t rows = o.owner_first_sequences.size();
+    const std::int32_t* lows = o.owner_first_sequences.data();
+    const std::int32_t* highs = o.owner_last_sequences.data();
+    auto meets = [&](std::size_t i) { return static_cast<int>(first <= highs[i]) & static_cast<int>(last >= lows[i]); };
+    for (std::size_t start = 0; start < rows; start += block) {
+        const std::size_t end = std::min(rows, start + block);
+        int any = 0;
+        for (std::size_t i = start; i < end; ++i) any |= meets(i);
+        if (any == 0) continue;
+        for (std::size_t i = start; i < end; ++i) {
+            if (meets(i) != 0) return static_cast<std::int64_t>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
 
 operation_result retained_resource_store::preflight(const retained_fragment& fragment, const resource_delta& delta,
                                                     std::int32_t expected_revision, bool binding) {
@@ -31,13 +56,11 @@ std::string retained_resource_store::check_owner_rules(const retained_fragment& 
     const owner_table& o = owners_;
     if (binding) {
         if (owner >= 0) return format_message("retained resource owner {0} is already bound", {fragment.id});
-        const std::int32_t first = fragment.commands.front().sequence;
-        const std::int32_t last = fragment.commands.back().sequence;
-        for (std::size_t i = 0; i < o.owner_ids.size(); ++i) {
-            if (first <= o.owner_last_sequences[i] && last >= o.owner_first_sequences[i]) {
-                return format_message("retained resource owner {0} command range overlaps {1}",
-                                      {fragment.id, o.owner_ids[i]});
-            }
+        const std::int64_t overlapping = first_overlapping_owner(o, fragment.commands.front().sequence,
+                                                                 fragment.commands.back().sequence);
+        if (overlapping >= 0) {
+            return format_message("retained resource owner {0} command range overlaps {1}",
+                                  {fragment.id, o.owner_ids[static_cast<std::size_t>(overlapping)]});
         }
         return check_sequences_unused(fragment);
     }

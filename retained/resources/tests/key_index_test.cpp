@@ -72,6 +72,22 @@ TEST(KeyIndex, ReassignKeepsTheNodeAndItsPlace) {
     EXPECT_EQ(index.probe_counter(), 0);
 }
 
+// The one-walk form of "find, then insert when absent": same answers, nodes, chain and counts.
+TEST(KeyIndex, FindOrInsertCountsAndFilesAsFindThenInsert) {
+    key_index index(1);
+    EXPECT_EQ(index.find_or_insert("x", 1), -1);
+    EXPECT_EQ(index.find_or_insert("y", 2), -1);
+    EXPECT_EQ(index.probe_counter(), 1);           // the first walked nothing, the second x
+    EXPECT_EQ(index.find_or_insert("x", 9), 1);   // found: keeps its value, adds no node
+    EXPECT_EQ(index.probe_counter(), 3);           // walked y, then x
+    EXPECT_EQ(index.find_or_insert("z", 3), -1);
+    EXPECT_EQ(index.probe_counter(), 5);
+    EXPECT_EQ(index.node_count(), 3);
+    EXPECT_EQ(index.chain(0), (std::vector<std::int32_t>{2, 1, 0}));
+    EXPECT_EQ(index.find_uncounted("x"), 1);
+    EXPECT_EQ(index.find_uncounted("z"), 3);
+}
+
 TEST(KeyIndex, CountingIntoAnotherCounterLeavesItsOwnAlone) {
     key_index index(1);
     index.insert_or_assign("a|b", 7);  // bytes outside the hash table still index normally

@@ -19,12 +19,15 @@ TEST(IsHexText, AcceptsDigitsAndBothLetterCases) {
     EXPECT_TRUE(is_hex_text(""));
     EXPECT_TRUE(is_hex_text("0123456789abcdefABCDEF"));
     EXPECT_TRUE(is_hex_text(std::string(4099, 'F')));
+    std::string every_digit;
+    for (int i = 0; i < 13; ++i) every_digit += "0123456789abcdefABCDEF";
+    EXPECT_TRUE(is_hex_text(every_digit));
 }
 
-// Every byte that is not a digit, at every position of a long text, so that both the word-wise
-// and the byte-wise stretch of the check see it. Bytes next to the admitted ranges, bytes that
-// fold onto letters with the case bit, and bytes of 128 and above are the ones a word-wise test
-// could get wrong.
+// Every byte that is not a digit, at every position of a text long enough for two whole blocks,
+// a 16-byte stretch and a byte-wise tail, so that every stretch of the check sees it. Bytes next
+// to the admitted ranges, bytes that fold onto letters with the case bit, and bytes of 128 and
+// above are the ones a block-wise test could get wrong.
 TEST(IsHexText, RejectsAnyOtherByteAnywhere) {
     std::string rejected;
     for (int b = 0; b < 256; ++b) {
@@ -34,8 +37,8 @@ TEST(IsHexText, RejectsAnyOtherByteAnywhere) {
     }
     ASSERT_EQ(rejected.size(), 256u - 22u);
     for (const char bad : rejected) {
-        for (std::size_t position = 0; position < 19; ++position) {
-            std::string text(19, 'b');
+        for (std::size_t position = 0; position < 150; ++position) {
+            std::string text(150, 'b');
             text[position] = bad;
             EXPECT_FALSE(is_hex_text(text)) << "byte " << int(static_cast<unsigned char>(bad)) << " at " << position;
         }

@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,7 +168,11 @@ resource_delta make_delta_for(FuzzedDataProvider& input, const retained_fragment
 // Every row of every table, as the getters read them.
 std::string rows_snapshot(const retained_resource_store& s) {
     std::string text;
-    auto add = [&text](std::int64_t v) { text += "|" + decimal_text(v); };
+    auto add = [&text](std::int64_t v) {
+        char digits[24];
+        text.push_back('|');
+        text.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    };
     for (std::int32_t slot = 0; slot < s.command_count(); ++slot) {
         add(s.command_owner(slot));
         add(s.command_paint_ref(slot));
@@ -177,16 +182,13 @@ std::string rows_snapshot(const retained_resource_store& s) {
         add(s.command_transform_ref(slot));
     }
     for (std::int32_t owner = 0; owner < s.owner_count(); ++owner) add(s.owner_generation(owner));
-    for (std::int32_t r = 0; r < s.paint_count(); ++r) text += paint_key(s.paint_at_row(r));
-    for (std::int32_t r = 0; r < s.image_count(); ++r) text += image_key(s.image_at_row(r));
-    for (std::int32_t r = 0; r < s.glyph_alpha_count(); ++r) text += glyph_key(s.glyph_alpha_at_row(r));
-    for (std::int32_t r = 0; r < s.clip_count(); ++r) text += clip_key(s.clip_at_row(r));
-    for (std::int32_t r = 0; r < s.transform_count(); ++r) text += transform_key(s.transform_at_row(r));
+    for (std::int32_t r = 0; r < s.paint_count(); ++r) append_paint_key(text, s.paint_at_row(r));
+    for (std::int32_t r = 0; r < s.image_count(); ++r) append_image_key(text, s.image_at_row(r));
+    for (std::int32_t r = 0; r < s.glyph_alpha_count(); ++r) append_glyph_key(text, s.glyph_alpha_at_row(r));
+    for (std::int32_t r = 0; r < s.clip_count(); ++r) append_clip_key(text, s.clip_at_row(r));
+    for (std::int32_t r = 0; r < s.transform_count(); ++r) append_transform_key(text, s.transform_at_row(r));
     return text;
 }
-
-// Every getter, every table row and the diagnostics line.
-std::string full_snapshot(const retained_resource_store& s) { return samples::snapshot(s) + rows_snapshot(s); }
 
 // What single commits must reproduce: everything but the revision, the admission count and the
 // probe count, which a batch counts once or in its own context.
@@ -198,6 +200,23 @@ std::string table_snapshot(const retained_resource_store& s) {
     }
     return text + rows_snapshot(s);
 }
+
+// Every getter, every table row and the diagnostics line, in two parts: the tables part is what
+// a twin fed single commits must hold as well, so one reading serves both comparisons.
+struct store_picture {
+    std::string counters;
+    std::string tables;
+
+    explicit store_picture(const retained_resource_store& s) : counters(samples::snapshot(s)), tables(table_snapshot(s)) {}
+    bool operator==(const store_picture&) const = default;
+};
+
+// A command the store accepted, where the last full check found it.
+struct stored_command {
+    retained_command command;
+    std::int32_t owner;
+    std::int32_t slot;
+};
 
 struct kept_admission {
     std::shared_ptr<prepared_admission> object;
@@ -213,10 +232,13 @@ struct kept_batch {
 
 class session {
 public:
-    explicit session(FuzzedDataProvider& input) : input_(input) { renew(); }
+    explicit session(FuzzedDataProvider& input) : input_(input), last_((renew(), *store_)) { check_tables(); }
 
+    // The store is read in full once per step: the reading that ends one step is the "before" of
+    // the next, since nothing touches the store in between. The table checks rerun where the
+    // store changed; where it did not, the unchanged reading stands for them, and only the
+    // lookups, which the reading does not cover, are asked again.
     void step() {
-        const std::string before = full_snapshot(*store_);
         const std::int32_t revision = store_->revision();
         const std::int32_t admissions = store_->admission_count();
         bool committed = false;
@@ -252,15 +274,20 @@ public:
                 }
                 break;
         }
+        store_picture now(*store_);
         if (committed) {
             require(store_->revision() == revision + 1, "an accepted commit moves the revision by one", *store_);
             require(store_->admission_count() == admissions + 1, "an accepted commit counts once", *store_);
-            require(table_snapshot(*store_) == table_snapshot(*twin_), "single commits write the same tables",
-                    *store_);
+            require(now.tables == table_snapshot(*twin_), "single commits write the same tables", *store_);
         } else if (!closed_or_renewed) {
-            require(full_snapshot(*store_) == before, "a rejected or read-only operation changes nothing", *store_);
+            require(now == last_, "a rejected or read-only operation changes nothing", *store_);
         }
-        check_tables();
+        if (committed || closed_or_renewed) {
+            check_tables();
+        } else {
+            check_lookups();
+        }
+        last_ = std::move(now);
     }
 
 private:
@@ -462,6 +489,7 @@ private:
 
         std::int32_t commands = 0;
         std::set<std::int32_t> slots;
+        stored_.clear();
         for (const auto& [id, fragment] : owners_) {
             const std::int32_t owner = s.find_owner(id);
             require(owner >= 0 && s.owner_generation(owner) == fragment.generation, "owners are found", s);
@@ -471,6 +499,7 @@ private:
                 require(s.command_owner(slot) == owner && s.command_owner_slot(c) == owner,
                         "a found command belongs to its owner", s);
                 slots.insert(slot);
+                stored_.push_back({c, owner, slot});
                 require(s.command_paint_ref(slot) < s.paint_count() && s.command_image_ref(slot) < s.image_count() &&
                             s.command_glyph_ref(slot) < s.glyph_alpha_count() &&
                             s.command_clip_ref(slot) < s.clip_count() &&
@@ -490,11 +519,26 @@ private:
         require(s.index_node_count() == nodes, "index nodes are the keys the tables need", s);
     }
 
+    // Every accepted command is still found at the slot of its owner the last full check saw.
+    void check_lookups() const {
+        const retained_resource_store& s = *store_;
+        for (const auto& [id, fragment] : owners_) {
+            const std::int32_t owner = s.find_owner(id);
+            require(owner >= 0 && s.owner_generation(owner) == fragment.generation, "owners are found", s);
+        }
+        for (const stored_command& stored : stored_) {
+            require(s.find_command_slot(stored.command) == stored.slot, "every stored command is found again", s);
+            require(s.command_owner_slot(stored.command) == stored.owner, "a found command belongs to its owner", s);
+        }
+    }
+
     FuzzedDataProvider& input_;
     std::unique_ptr<retained_resource_store> store_;
     std::unique_ptr<retained_resource_store> twin_;
     retained_resource_store other_{"main"};  // the same surface, another instance
     std::map<std::string, retained_fragment> owners_;
+    store_picture last_;
+    std::vector<stored_command> stored_;
     std::vector<kept_admission> admissions_;
     std::vector<kept_batch> batches_;
 };

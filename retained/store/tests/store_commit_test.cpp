@@ -139,6 +139,36 @@ TEST_F(BoundStore, BindingRangesMustNotMeetAnyOwner) {
     }
 }
 
+// Enough owners that the range test runs over several blocks of rows, with meeting ranges at the
+// start of a block, inside one, in the short last block and none at all.
+TEST(StoreRanges, FirstMeetingRowAmongManyOwners) {
+    retained_resource_store store("main");
+    for (std::int32_t k = 0; k < 200; ++k) {
+        const std::string owner = "o" + std::to_string(k);
+        retained_fragment f = samples::fragment(owner, 1, {});
+        f.commands = {samples::command(owner, 10 * k), samples::command(owner, 10 * k + 5)};
+        ASSERT_TRUE(store.commit_binding(f, samples::delta(), store.revision()).accepted) << k;
+    }
+    struct range_case {
+        std::vector<std::int32_t> sequences;
+        std::string code;
+    };
+    const range_case cases[] = {
+        {{0, 1}, "retained resource owner extra command range overlaps o0"},
+        {{645, 1300}, "retained resource owner extra command range overlaps o64"},
+        {{1001, 701}, "ok"},  // last below first meets no range
+        {{1003, 1007}, "retained resource owner extra command range overlaps o100"},
+        {{1994, 5000}, "retained resource owner extra command range overlaps o199"},
+        {{639}, "ok"},
+        {{2000, 2001}, "ok"},
+    };
+    for (const auto& c : cases) {
+        retained_fragment f = samples::fragment("extra", 1, {});
+        for (const std::int32_t sequence : c.sequences) f.commands.push_back(samples::command("extra", sequence));
+        EXPECT_EQ(store.preflight_binding(f, samples::delta(), store.revision()).code, c.code) << c.sequences[0];
+    }
+}
+
 TEST_F(BoundStore, UpdateRewritesTheOwnerInPlace) {
     retained_fragment f = newer_title();
     f.commands[1].resourceGeneration = 6;  // raising the generation passes the regression check

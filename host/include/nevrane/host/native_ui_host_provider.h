@@ -25,7 +25,12 @@ public:
     native_ui_host_provider(const native_ui_host_provider&) = default;
     native_ui_host_provider& operator=(const native_ui_host_provider&) = default;
 
-    // The virtual operations, in the interface's fixed order.
+    // The virtual operations, in the interface's fixed order. A service operation takes the
+    // caller's thread id (only the owner thread is served), a timestamp and a correlation id that
+    // its host event carries; it answers true when it took effect, and false, with
+    // "host.ui_services <service> rejected: <reason>" as last_diagnostic(), when it changed
+    // nothing. Services are refused until initialize() has made the provider "ready", and those
+    // whose capability the configuration does not grant are always refused.
     virtual ~native_ui_host_provider();
     virtual bool reject(const std::string& operation, const std::string& reason);
     virtual bool has_capability(const std::string& name) const;

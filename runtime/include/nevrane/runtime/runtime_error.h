@@ -6,6 +6,8 @@
 
 namespace nevrane {
 
+// What a runtime error carries: for the canvas the domain is "window.canvas" and the module
+// "kelm_window_input_canvas".
 struct runtime_error_info {
     std::string domain;
     std::string message;
@@ -14,6 +16,8 @@ struct runtime_error_info {
     std::string detail;
 };
 
+// The runtime's exception: what() is the domain, ": " and the message, for instance
+// "window.canvas: failed to create window/canvas window".
 class kelm_runtime_exception : public std::exception {
 public:
     explicit kelm_runtime_exception(runtime_error_info info);

@@ -9,9 +9,13 @@ public:
     static constexpr std::size_t max_bytes = 4096;
 
     virtual ~text_edit_buffer() = default;
+    // Starts editing `initial`: the first insertion or backspace replaces the whole text.
     virtual void begin_edit(const std::string& initial);
+    // Appends `input` while editing; an input that would pass max_bytes is dropped whole.
     virtual void insert_text(const std::string& input);
+    // Removes the last UTF-8 character (or, right after begin_edit, the whole text).
     virtual void backspace();
+    // Gives back the text begin_edit started with and ends editing.
     virtual void cancel_edit();
 
     // Before the first begin_edit the field is empty and inactive.

@@ -19,7 +19,7 @@ public:
     explicit key_index(std::int32_t bucket_count = 1);
 
     std::int32_t bucket_count() const { return bucket_count_; }
-    std::int32_t node_count() const { return static_cast<std::int32_t>(node_keys_.size()); }
+    std::int32_t node_count() const { return static_cast<std::int32_t>(nodes_.size()); }
     std::int32_t probe_counter() const { return probe_counter_; }
 
     // Overwrites the value of the node holding `key`, or puts a new node at the front of the
@@ -29,6 +29,10 @@ public:
     // The value filed under `key`, or -1; every visited node, the match included, adds 1 to
     // this index's probe counter.
     std::int32_t find(std::string_view key);
+
+    // find, then insert_or_assign when the key was absent, in one walk: answers the value already
+    // filed under `key` (and inserts nothing), or -1 after filing `value`. Counts what find counts.
+    std::int32_t find_or_insert(const std::string& key, std::int32_t value);
 
     // As find, but the visited nodes are added to `probes` instead of this index's counter.
     std::int32_t find_counting_into(std::string_view key, std::int32_t& probes) const;
@@ -49,15 +53,35 @@ private:
         std::int32_t node;
         std::int32_t visited;
     };
+    // Everything a lookup reads about a node, in one place: at the store's node limit the index
+    // is far larger than the caches, and a node spread over several columns costs a miss each.
+    struct node_entry {
+        std::uint64_t check;      // full hash of the key
+        std::size_t key_offset;   // the key's bytes in key_bytes_
+        std::int32_t key_length;
+        std::int32_t value;
+        std::int32_t next;        // the next node of the chain, -1 at its end
+        std::int32_t rank;        // the chain's length when the node arrived
+    };
+    // A slot of the lookup table carries part of its node's hash, so that a probe past other
+    // keys does not have to visit their nodes.
+    struct lookup_slot {
+        std::int32_t node;  // -1 for free
+        std::uint32_t tag;
+    };
+    static constexpr lookup_slot free_slot{-1, 0};
+
     located locate(std::string_view key, std::int32_t bucket, std::uint64_t check) const;
+    std::string_view key_of(const node_entry& node) const;
+    void append_node(const std::string& key, std::int32_t bucket, std::uint64_t check, std::int32_t value);
+    void make_buckets();
     void file_in_lookup_table(std::int32_t node);
     void grow_lookup_table();
 
     std::int32_t bucket_count_;
-    std::vector<std::int32_t> bucket_heads_;
-    std::vector<std::string> node_keys_;
-    std::vector<std::int32_t> node_values_;
-    std::vector<std::int32_t> node_next_;
+    std::vector<std::int32_t> bucket_heads_;  // empty, like bucket_lengths_, until the first node
+    std::vector<node_entry> nodes_;
+    std::string key_bytes_;  // every node's key, one after another
     std::int32_t probe_counter_ = 0;
 
     // Chains average two dozen nodes at the store's node limit, so lookups do not walk them.
@@ -66,9 +90,7 @@ private:
     // visits length - rank nodes, and one that finds nothing visits the whole chain. An
     // open-addressed table of full key hashes finds the node itself.
     std::vector<std::int32_t> bucket_lengths_;
-    std::vector<std::int32_t> node_ranks_;
-    std::vector<std::uint64_t> node_checks_;
-    std::vector<std::int32_t> lookup_slots_;  // node numbers, -1 for free; a power-of-two size
+    std::vector<lookup_slot> lookup_slots_;  // a power-of-two size
 };
 
 }  // namespace nevrane
