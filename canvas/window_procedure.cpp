@@ -18,9 +18,9 @@ constexpr message_wparam kNoCharacter = 0xFFFF;
 void ClearKeyPresses(canvas_window& window) { window.key_presses.fill(0); }
 
 message_result HandleDestroy(canvas_window& window, native_window handle) {
-    ReleasePointerLock(window);
+    ReleasePointerLock(handle);
     ClearAccessibilityEntries(window);
-    ReleaseOwnedClipboard(window);
+    ReleaseOwnedClipboard(handle);
     Platform().unregister_session_notifications(handle);
     window.focused = false;
     window.open = false;
@@ -30,7 +30,8 @@ message_result HandleDestroy(canvas_window& window, native_window handle) {
     return 0;
 }
 
-message_result HandleSize(canvas_window& window, message_wparam wparam, message_lparam lparam) {
+message_result HandleSize(canvas_window& window, native_window handle, message_wparam wparam,
+                          message_lparam lparam) {
     const auto width = static_cast<std::int32_t>(low_half(lparam));
     const auto height = static_cast<std::int32_t>(high_half(lparam));
     window.client_width = width == 0 ? 1 : width;
@@ -39,14 +40,14 @@ message_result HandleSize(canvas_window& window, message_wparam wparam, message_
     UpdateWindowScale(window);
     StampWindow(window, 0);
     RepaintBlank(window);
-    PointerLockUpkeep(window);
+    PointerLockAfterSize(window, handle);
     return 0;
 }
 
-message_result HandleKillFocus(canvas_window& window) {
+message_result HandleKillFocus(canvas_window& window, native_window handle) {
     window.focused = false;
     ClearKeyPresses(window);
-    ReleaseCursorConfinement(window);
+    ReleaseConfinement(handle);
     if (window.text.composing) EndComposition(window);
     StampWindow(window, 0);
     return 0;
@@ -55,7 +56,7 @@ message_result HandleKillFocus(canvas_window& window) {
 message_result HandleClose(canvas_window& window, native_window handle) {
     // Only hidden: the program notices the closed flag and destroys the window itself.
     ClearKeyPresses(window);
-    ReleaseCursorConfinement(window);
+    ReleaseConfinement(handle);
     window.close_requested = true;
     window.open = false;
     window.visible = false;
@@ -159,17 +160,17 @@ outcome HandleWindowMessage(canvas_window& window, native_window handle, message
             window.window_y = signed_high_half(lparam);
             UpdateWindowScale(window);
             StampWindow(window, 0);
-            ReconfineCursor(window);
+            PointerLockAfterMove(handle);
             return answer(0);
         case message::size:
-            return answer(HandleSize(window, wparam, lparam));
+            return answer(HandleSize(window, handle, wparam, lparam));
         case message::set_focus:
             window.focused = true;
             StampWindow(window, 0);
-            PointerLockUpkeep(window);
+            PointerLockAfterSetFocus(window, handle);
             return answer(0);
         case message::kill_focus:
-            return answer(HandleKillFocus(window));
+            return answer(HandleKillFocus(window, handle));
         case message::close:
             return answer(HandleClose(window, handle));
         case message::show_window:
@@ -180,13 +181,13 @@ outcome HandleWindowMessage(canvas_window& window, native_window handle, message
             RecordMouseEvent(window, event_pointer_cancelled, wparam, lparam);
             return pass_on();
         case message::set_cursor:
-            if (PointerLockHidesCursor(window)) return answer(1);
+            if (PointerLockHidesCursor(handle, lparam)) return answer(1);
             return SetChromeCursor(window, handle, lparam) ? answer(1) : pass_on();
         case message::non_client_hit_test:
             if (!window.custom_chrome) return pass_on();
             return answer(HitTest(window, handle, lparam));
         case message::raw_input:
-            AccumulateRawMotion(window, lparam);
+            AccumulateRawMotion(handle, lparam);
             return pass_on();
         case message::key_down:
         case message::system_key_down:
@@ -249,7 +250,7 @@ outcome HandleWindowMessage(canvas_window& window, native_window handle, message
         case message::render_format:
         case message::render_all_formats:
         case message::destroy_clipboard:
-            RenderClipboard(window, id, wparam);
+            RenderClipboard(handle, id, wparam);
             return answer(0);
         default:
             return pass_on();

@@ -63,7 +63,7 @@ if(WIN32)
   set(nevrane_pc_canvas_system "")
   set(nevrane_pc_canvas_libs "-lopengl32 -lgdi32 -luser32 -lshell32 -limm32 -lwtsapi32")
 else()
-  set(nevrane_pc_canvas_system "x11 xrandr gl freetype2 fontconfig")
+  set(nevrane_pc_canvas_system "x11 xrandr xi sm ice dbus-1 gl freetype2 fontconfig")
   set(nevrane_pc_canvas_libs "")
 endif()
 

@@ -10,10 +10,12 @@ run_packages=(
   libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev
   libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
   xvfb x11-utils
+  libxi-dev libdbus-1-dev libsm-dev libice-dev
 )
 test_packages=(
   clang libclang-rt-14-dev
   xdotool openbox
+  libxtst-dev xclip xsel dbus python3-dbus
   g++-mingw-w64-x86-64 wine64
 )
 

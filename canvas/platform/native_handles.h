@@ -11,5 +11,6 @@ enum class native_context : std::uintptr_t { none = 0 };  // an OpenGL rendering
 enum class native_monitor : std::uintptr_t { none = 0 };
 enum class native_memory_surface : std::uintptr_t { none = 0 };  // layered output target
 enum class native_bitmap : std::uintptr_t { none = 0 };          // layered output pixels
+enum class native_text_block : std::uintptr_t { none = 0 };      // text waiting for the clipboard
 
 }  // namespace nevrane

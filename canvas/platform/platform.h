@@ -182,6 +182,64 @@ public:
     virtual void release_capture() {}
     virtual native_window capture_window() { return native_window::none; }
 
+    // --- Pointer lock (optional: a system without it keeps every lock request unengaged) ---
+    // The window's client area in screen coordinates; false when it is not known.
+    virtual bool client_rect_on_screen(native_window window, screen_rect& area) {
+        static_cast<void>(window);
+        static_cast<void>(area);
+        return false;
+    }
+    // Keeps the cursor inside the area (the window's client area on the screen) until
+    // unclip_cursor; false when the system refuses.
+    virtual bool clip_cursor(native_window window, const screen_rect& area) {
+        static_cast<void>(window);
+        static_cast<void>(area);
+        return false;
+    }
+    virtual void unclip_cursor() {}
+    // No cursor image while the pointer is over the window.
+    virtual void hide_cursor(native_window window) { static_cast<void>(window); }
+    // Starts raw (unaccelerated, relative) mouse reports as raw input messages to the window.
+    virtual bool register_raw_mouse(native_window window) {
+        static_cast<void>(window);
+        return false;
+    }
+    virtual void unregister_raw_mouse() {}
+    // Copies the report named by a raw input message's lparam into the buffer in the classic
+    // 64-bit raw input layout (24-byte header, then the device data); answers the bytes copied.
+    virtual std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) {
+        static_cast<void>(input);
+        static_cast<void>(buffer);
+        static_cast<void>(size);
+        return 0;
+    }
+
+    // --- Clipboard (optional: without it no text is ever offered) ---
+    // A block holding the UTF-8 text until the clipboard takes it; none when it cannot be made.
+    virtual native_text_block create_text_block(const std::string& utf8) {
+        static_cast<void>(utf8);
+        return native_text_block::none;
+    }
+    virtual void free_text_block(native_text_block block) { static_cast<void>(block); }
+    // Makes the window the clipboard's owner with Unicode text that is rendered only when some
+    // program asks for it (the render-format message); false when the clipboard refused.
+    virtual bool offer_clipboard_text(native_window owner) {
+        static_cast<void>(owner);
+        return false;
+    }
+    virtual native_window clipboard_owner() { return native_window::none; }
+    virtual bool open_clipboard(native_window window) {
+        static_cast<void>(window);
+        return false;
+    }
+    virtual void close_clipboard() {}
+    // Hands the block to the clipboard as the Unicode text asked for; on success the block is
+    // the system's.
+    virtual bool set_clipboard_text(native_text_block block) {
+        static_cast<void>(block);
+        return false;
+    }
+
     // --- Text ---
     // Called with the window's context current; never null.
     virtual std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) = 0;

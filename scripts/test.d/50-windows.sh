@@ -17,6 +17,10 @@ if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
   wineboot -i >"$root/$build/wineboot.log" 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$root/$build/winereg.log" 2>&1
 fi
+# Relative mouse input arrives unaccelerated, so raw motion sums are exact.
+if ! grep -q '"MouseSpeed"="0"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Control Panel\Mouse' /v MouseSpeed /d 0 /f >>"$root/$build/winereg.log" 2>&1
+fi
 
 ctest --test-dir "$build" --output-on-failure --timeout 900
 
@@ -40,3 +44,7 @@ NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
   NEVRANE_WINE_REFERENCE_SCENE="$root/$build/app/nevrane_reference_scene.exe" \
   NEVRANE_CAPTURE="$capture" \
   python3 app/tests/e2e/playground_wine_test.py
+
+# The end of the session reaches a running program and its lifecycle record.
+NEVRANE_WINE_LIFECYCLE_PROBE="$root/$build/canvas/platform/win32/nevrane_lifecycle_probe.exe" \
+  python3 canvas/platform/win32/tests/end_session_wine_test.py

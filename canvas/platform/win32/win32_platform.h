@@ -106,6 +106,22 @@ public:
 
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
 
+    bool client_rect_on_screen(native_window window, screen_rect& area) override;
+    bool clip_cursor(native_window window, const screen_rect& area) override;
+    void unclip_cursor() override;
+    void hide_cursor(native_window window) override;
+    bool register_raw_mouse(native_window window) override;
+    void unregister_raw_mouse() override;
+    std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) override;
+
+    native_text_block create_text_block(const std::string& utf8) override;
+    void free_text_block(native_text_block block) override;
+    bool offer_clipboard_text(native_window owner) override;
+    native_window clipboard_owner() override;
+    bool open_clipboard(native_window window) override;
+    void close_clipboard() override;
+    bool set_clipboard_text(native_text_block block) override;
+
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
     native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;

@@ -56,6 +56,7 @@ void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, 
 
 bool x11_platform::peek_message(platform_message& message) {
     last_has_key_event_ = false;
+    if (session_services_) session_services_->poll();
     if (queue_.empty()) {
         Display* dpy = connection_ ? connection_->display() : nullptr;
         if (dpy == nullptr) return false;
@@ -265,6 +266,7 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
 }
 
 void x11_platform::translate_event(XEvent& event) {
+    if (translate_service_event(event)) return;
     const x11_atoms& atoms = connection_->atoms();
     if (event.type == PropertyNotify && event.xproperty.window == connection_->root()) {
         if (event.xproperty.atom == atoms.net_active_window || event.xproperty.atom == atoms.net_supporting_wm_check) {
@@ -309,6 +311,7 @@ void x11_platform::translate_event(XEvent& event) {
             state->focused = focused;
             if (!focused) keys_down_.assign(keys_down_.size(), false);
             enqueue(window, focused ? message::set_focus : message::kill_focus, 0, 0);
+            note_application_focus(window, focused);
             break;
         }
         case ClientMessage:

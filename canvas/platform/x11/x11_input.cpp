@@ -144,17 +144,18 @@ void x11_platform::set_capture(native_window handle) {
     const Window window = static_cast<Window>(handle);
     if (state_of(window) == nullptr) return;
     if (capture_ != 0 && capture_ != window) capture_lost();
-    const unsigned int mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    if (XGrabPointer(connection_->display(), window, True, mask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) == GrabSuccess) {
-        capture_ = window;
-    }
+    // A confined pointer stays confined while captured.
+    if (grab_pointer(window, confine_window_)) capture_ = window;
 }
 
 void x11_platform::release_capture() {
     if (capture_ == 0) return;
-    XUngrabPointer(connection_->display(), CurrentTime);
-    XFlush(connection_->display());
+    if (confine_window_ != 0) {
+        grab_pointer(confine_window_, confine_window_);
+    } else {
+        XUngrabPointer(connection_->display(), CurrentTime);
+        XFlush(connection_->display());
+    }
     capture_lost();
 }
 

@@ -10,6 +10,7 @@ x11_platform::~x11_platform() {
     Display* dpy = connection_ ? connection_->display() : nullptr;
     if (dpy == nullptr) return;
     for (auto& entry : cursors_) XFreeCursor(dpy, entry.second);
+    if (blank_cursor_ != 0) XFreeCursor(dpy, blank_cursor_);
     for (auto& entry : windows_) {
         if (entry.second.layered_gc != nullptr) XFreeGC(dpy, entry.second.layered_gc);
         if (entry.second.colormap != 0) XFreeColormap(dpy, entry.second.colormap);

@@ -2,6 +2,7 @@
 // The window system layer on Xlib + GLX.
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 #include "canvas/platform/x11/x11_connection.h"
+#include "canvas/platform/x11/x11_session_services.h"
 
 #include <GL/glx.h>
 
@@ -9,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +18,9 @@
 namespace nevrane {
 
 struct x11_layered_bitmap;
+
+// The cursor_glyph of a window showing no cursor.
+inline constexpr unsigned int kBlankCursorGlyph = ~0u;
 
 // What the backend keeps per window of its own.
 struct x11_window_state {
@@ -71,6 +76,8 @@ public:
     bool window_maximized(native_window window) override;
     bool window_rect(native_window window, screen_rect& rect) override;
     bool set_window_rect(native_window window, const screen_rect& rect) override;
+    void register_session_notifications(native_window window) override;
+    void unregister_session_notifications(native_window window) override;
     void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
                                std::uint32_t text) override;
     std::uint32_t window_dpi(native_window window) override;
@@ -110,6 +117,22 @@ public:
     native_window capture_window() override;
 
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
+
+    bool client_rect_on_screen(native_window window, screen_rect& area) override;
+    bool clip_cursor(native_window window, const screen_rect& area) override;
+    void unclip_cursor() override;
+    void hide_cursor(native_window window) override;
+    bool register_raw_mouse(native_window window) override;
+    void unregister_raw_mouse() override;
+    std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) override;
+
+    native_text_block create_text_block(const std::string& utf8) override;
+    void free_text_block(native_text_block block) override;
+    bool offer_clipboard_text(native_window owner) override;
+    native_window clipboard_owner() override;
+    bool open_clipboard(native_window window) override;
+    void close_clipboard() override;
+    bool set_clipboard_text(native_text_block block) override;
 
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
@@ -193,6 +216,68 @@ private:
     std::unordered_map<int, Cursor> cursors_;
     x11_caption_drag caption_drag_;
     x11_caption_click last_caption_click_;
+
+    // Pointer lock: the pointer grab that keeps the cursor in a window, and raw motion reports
+    // waiting for the procedure to read them.
+    bool grab_pointer(Window window, Window confine_to);
+    // Raw motion and the other events the backend serves itself; true when the event is taken.
+    bool translate_service_event(XEvent& event);
+    void translate_raw_motion(XGenericEventCookie& cookie);
+    // The window is going: the services stop using it.
+    void forget_service_window(Window window);
+    Window confine_window_ = 0;
+    Window raw_window_ = 0;
+    int xinput_opcode_ = -1;
+    Cursor blank_cursor_ = 0;
+    struct raw_report {
+        message_lparam name = 0;
+        std::uint8_t bytes[48] = {};
+    };
+    std::deque<raw_report> raw_reports_;
+    message_lparam next_raw_report_ = 1;
+
+    // Clipboard: a hidden window of the backend owns CLIPBOARD for the window that offers text,
+    // asks that window to render the text on the first request, and keeps the rendered text
+    // after the window is gone (handing it to a clipboard manager when one runs).
+    struct clipboard_atoms {
+        Atom clipboard, targets, timestamp, multiple, atom_pair, incr, text, string, plain_utf8, plain,
+            manager, save_targets, time_marker;
+    };
+    struct incremental_transfer {
+        Window requestor = 0;
+        Atom property = 0;
+        Atom type = 0;
+        std::string data;
+        std::size_t offset = 0;
+        std::chrono::steady_clock::time_point last_step;
+    };
+    Window clipboard_window();
+    Time server_time();
+    bool translate_clipboard_event(XEvent& event);
+    void answer_selection_request(const XSelectionRequestEvent& request);
+    // Writes the target's data as the property; false when the target cannot be given.
+    bool convert_selection(Window requestor, Atom property, Atom target);
+    bool convert_multiple(Window requestor, Atom property);
+    void write_selection_property(Window requestor, Atom property, Atom type, std::string data);
+    void continue_transfer(const XPropertyEvent& event);
+    void forget_clipboard_window(Window window);
+    clipboard_atoms clipboard_atoms_{};
+    std::unordered_map<std::uintptr_t, std::string> text_blocks_;
+    std::uintptr_t next_text_block_ = 1;
+    Window clipboard_window_ = 0;
+    Window clipboard_offer_window_ = 0;
+    bool clipboard_owned_ = false;
+    Time clipboard_time_ = CurrentTime;
+    bool clipboard_rendered_ = false;
+    std::string clipboard_text_;
+    std::vector<incremental_transfer> transfers_;
+
+    // Lifecycle: activation follows the focus of the program's windows; the login manager and
+    // the session manager speak to the first window that asked for session notifications.
+    void note_application_focus(Window window, bool focused);
+    std::unique_ptr<x11_session_services> session_services_;
+    Window session_window_ = 0;
+    bool application_active_ = false;
 };
 
 }  // namespace nevrane

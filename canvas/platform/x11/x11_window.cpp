@@ -127,6 +127,7 @@ void x11_platform::forget_window(Window window, bool destroy) {
     std::erase_if(queue_, [handle](const queued_message& queued) { return queued.message.window == handle; });
     if (caption_drag_.window == window) caption_drag_ = {};
     if (last_caption_click_.window == window) last_caption_click_ = {};
+    forget_service_window(window);
     foreground_valid_ = false;
     // A destroyed window is gone for every client once this returns, as on other systems.
     if (destroy) {

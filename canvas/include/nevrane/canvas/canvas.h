@@ -63,6 +63,62 @@ bool MouseDown(const std::string& name);
 // "shift", "f1".."f12"; any case. Counts are emptied when the window loses the focus.
 bool KeyPressed(const std::string& name);
 
+// Pointer lock. While the lock is requested and the window is in front, the cursor stays inside
+// the client area, is hidden, and the mouse's raw relative motion is summed. Losing the focus,
+// minimising or closing the window suspends the confinement (the sums restart at 0); regaining
+// the focus engages it again while the lock is requested.
+struct raw_motion_sums {
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+};
+// Requests the lock for the target window (a lock held by another window of the program ends);
+// answers whether the cursor is confined now. Raises the not-open error without a window.
+bool RequestPointerLock();
+// Ends the lock, shows the cursor and lets it leave the window.
+void ReleasePointerLock();
+// The raw motion summed since the last call (or since the confinement began), and restarts the
+// sums at 0. Each sum stops at the limits of the signed 32-bit range instead of wrapping.
+raw_motion_sums TakeRawMotion();
+
+// Clipboard text with delayed rendering. The window becomes the clipboard's owner at once, but
+// the text is converted only when another program asks for it.
+// last_event: 0 nothing yet, 2 rendered (handed to the system on request), 3 released by the
+// system (another owner took the clipboard, or a newer offer replaced this one), 4 released
+// because the owner window was destroyed (the text was rendered first, so it stays readable
+// where the system keeps it).
+struct clipboard_offer_state {
+    bool active = false;
+    std::uint64_t last_event = 0;
+    std::uint64_t events = 0;  // all events so far
+    std::uint64_t rendered = 0;
+    std::uint64_t released = 0;
+    std::uint64_t owner_destroyed = 0;
+};
+// Offers UTF-8 text from the target window; false when the clipboard refused. Raises the
+// not-open error without a window.
+bool OfferClipboardText(const std::string& utf8);
+clipboard_offer_state ReadClipboardOffer();
+
+// Host lifecycle notifications, last one wins; count says how many arrived.
+// kind 1 application activation: parameter 1 activated, 0 deactivated; flag = parameter != 0.
+// kind 2 power: parameter 4 suspend (flag 0), 7 or 18 resume (flag 1); other values flag 1
+//        only when the window has the focus.
+// kind 3 session change: parameter 7 lock and 6 log-off (flag 0), 8 unlock and 5 log-on
+//        (flag 1); other values flag 1 only when the window has the focus.
+// kind 4 query end of session: parameter 0 for a shutdown or restart, 0x80000000 for a log-off;
+//        flag 0.
+// kind 5 end of session: parameter 1 when the session ends, 0 when its end was cancelled;
+//        flag = parameter == 0.
+// window_id names the window that received it (0 when none of the program's windows did).
+struct lifecycle_state {
+    std::uint64_t count = 0;
+    int kind = 0;
+    std::uint64_t parameter = 0;
+    std::int32_t window_id = 0;
+    bool flag = false;
+};
+lifecycle_state ReadLifecycleRecord();
+
 // True when the window the program opened last is still open with its native window.
 bool CurrentWindowStillOpen();
 

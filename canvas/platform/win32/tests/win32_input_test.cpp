@@ -8,14 +8,7 @@ namespace {
 
 class Win32InputTest : public Win32CanvasTest {
 protected:
-    canvas_window& ForegroundWindow() {
-        canvas_window& window = OpenTestWindow("input");
-        SetForegroundWindow(Handle(window));
-        if (!PumpUntil([&] { return GetForegroundWindow() == Handle(window) && window.focused; })) {
-            throw std::runtime_error("the test window never came to the foreground");
-        }
-        return window;
-    }
+    canvas_window& ForegroundWindow() { return OpenForegroundWindow("input"); }
 };
 
 TEST_F(Win32InputTest, MousePositionIsInClientCoordinates) {

@@ -2,6 +2,8 @@
 
 #include "nevrane/canvas/canvas.h"
 
+#include <stdexcept>
+
 #include <GL/gl.h>
 
 namespace nevrane {
@@ -28,6 +30,15 @@ canvas_window& Win32CanvasTest::OpenTestWindow(const std::string& title) {
     canvas_window* window = FindWindow(Runtime().current_window_id);
     if (window == nullptr) throw std::runtime_error("no window was opened");
     return *window;
+}
+
+canvas_window& Win32CanvasTest::OpenForegroundWindow(const std::string& title) {
+    canvas_window& window = OpenTestWindow(title);
+    SetForegroundWindow(Handle(window));
+    if (!PumpUntil([&] { return GetForegroundWindow() == Handle(window) && window.focused; })) {
+        throw std::runtime_error("the test window never came to the foreground");
+    }
+    return window;
 }
 
 Rgb Win32CanvasTest::BackPixel(int x, int y) const {

@@ -25,6 +25,8 @@ protected:
 
     // Opens the playground-sized window and answers its record.
     canvas_window& OpenTestWindow(const std::string& title = "canvas test");
+    // Opens it and waits until it is the focused foreground window.
+    canvas_window& OpenForegroundWindow(const std::string& title);
     HWND Handle(const canvas_window& window) const { return AsHwnd(window.window); }
 
     // RGB of the back buffer at client pixel (x, y), top-left origin, in the current context.

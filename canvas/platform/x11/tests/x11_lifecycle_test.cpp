@@ -1,0 +1,373 @@
+// Lifecycle notifications on a private X server: activation from the focus of the program's
+// windows, suspend/resume/lock/unlock from a login manager on a private bus, and the end of
+// the session from a small X session manager.
+#include "nevrane/canvas/canvas.h"
+#include "canvas/lifecycle_record.h"
+#include "canvas/platform/x11/x11_session_services.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
+
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nevrane {
+namespace {
+
+// Sets an environment variable for the scope and puts the old value back afterwards.
+class environment_scope {
+public:
+    environment_scope(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~environment_scope() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class X11LifecycleTest : public X11CanvasTest {
+protected:
+    bool UsesPrivateServer() const override { return true; }
+    void SetUp() override {
+        X11CanvasTest::SetUp();
+        LifecycleRecord() = {};
+    }
+    void TearDown() override {
+        X11CanvasTest::TearDown();
+        LifecycleRecord() = {};
+    }
+    void OpenFocusedWindow() {
+        OpenWindow("lifecycle", 0);
+        ASSERT_TRUE(PumpUntil([&] { return TestWindow().focused; }));
+    }
+    // Pumps until the record holds this notification as its newest.
+    bool PumpUntilRecorded(int kind, std::uint64_t parameter, int seconds = 10) {
+        return PumpUntil([&] {
+            const lifecycle_state state = ReadLifecycleRecord();
+            return state.kind == kind && state.parameter == parameter;
+        }, seconds);
+    }
+};
+
+TEST_F(X11LifecycleTest, ActivationFollowsTheFocusOfTheProgramsWindowsAsAWhole) {
+    OpenFocusedWindow();
+    ASSERT_TRUE(PumpUntilRecorded(lifecycle_activate_application, 1));
+    lifecycle_state state = ReadLifecycleRecord();
+    EXPECT_TRUE(state.flag);
+    EXPECT_EQ(state.window_id, TestWindow().id);
+    const std::uint64_t count = state.count;
+    // Another program's window takes it: deactivated.
+    Display* dpy = observer();
+    const Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(dpy, other);
+    XSync(dpy, False);
+    ASSERT_TRUE(PumpUntil([&] {
+        XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
+        XSync(dpy, False);
+        return ReadLifecycleRecord().count > count;
+    }));
+    state = ReadLifecycleRecord();
+    EXPECT_EQ(state.kind, lifecycle_activate_application);
+    EXPECT_EQ(state.parameter, 0u);
+    EXPECT_FALSE(state.flag);
+    XDestroyWindow(dpy, other);
+}
+
+// A child process with its standard input and output on pipes; ended by process id.
+struct child_process {
+    pid_t pid = -1;
+    FILE* input = nullptr;
+    FILE* output = nullptr;
+
+    explicit child_process(const std::vector<std::string>& argv) {
+        int to_child[2];
+        int from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
+            close(to_child[1]);
+            close(from_child[0]);
+            std::vector<char*> args;
+            for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(to_child[0]);
+        close(from_child[1]);
+        input = fdopen(to_child[1], "w");
+        output = fdopen(from_child[0], "r");
+    }
+    ~child_process() {
+        if (input != nullptr) fclose(input);
+        if (output != nullptr) fclose(output);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string ReadLine() {
+        char line[1024] = {};
+        if (output == nullptr || fgets(line, sizeof line, output) == nullptr) return "";
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    }
+    void Send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), input);
+        std::fflush(input);
+    }
+};
+
+TEST_F(X11LifecycleTest, TheLoginManagerOnTheSystemBusDrivesSuspendResumeLockAndUnlock) {
+    if (access("/usr/bin/dbus-daemon", X_OK) != 0 ||
+        std::system("/usr/bin/python3 -c 'import dbus' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "dbus-daemon and Debian's python3-dbus are needed";
+    }
+    child_process daemon({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const std::string address = daemon.ReadLine();
+    ASSERT_FALSE(address.empty());
+    const std::string session_path = "/org/freedesktop/login1/session/c7";
+    child_process manager({"/usr/bin/python3", NEVRANE_FAKE_LOGIN_MANAGER, address, session_path});
+    ASSERT_EQ(manager.ReadLine(), "ready");
+
+    environment_scope bus("DBUS_SYSTEM_BUS_ADDRESS", address);
+    environment_scope session("XDG_SESSION_ID", "c7");
+    OpenFocusedWindow();
+    // The program connects in the background: say it until it is heard.
+    ASSERT_TRUE(PumpUntil([&] {
+        manager.Send("sleep");
+        return PumpUntilRecorded(lifecycle_power, power_suspend, 0);
+    }, 15));
+    lifecycle_state state = ReadLifecycleRecord();
+    EXPECT_FALSE(state.flag);
+    EXPECT_EQ(state.window_id, TestWindow().id);
+
+    struct step {
+        const char* command;
+        int kind;
+        std::uint64_t parameter;
+        bool flag;
+    };
+    const step steps[] = {
+        {"wake", lifecycle_power, power_resume_suspend, true},
+        {"lock", lifecycle_session_change, session_lock, false},
+        {"unlock", lifecycle_session_change, session_unlock, true},
+    };
+    for (const step& s : steps) {
+        manager.Send(s.command);
+        ASSERT_TRUE(PumpUntilRecorded(s.kind, s.parameter)) << s.command;
+        EXPECT_EQ(ReadLifecycleRecord().flag, s.flag) << s.command;
+    }
+
+    // Wrong arguments, another session and another sender are ignored: only the marker after
+    // them is recorded.
+    const std::uint64_t count = ReadLifecycleRecord().count;
+    manager.Send("bad-sleep");
+    manager.Send("other-lock");
+    manager.Send("impostor-sleep");
+    manager.Send("lock");
+    ASSERT_TRUE(PumpUntilRecorded(lifecycle_session_change, session_lock));
+    for (int i = 0; i < 20; ++i) PumpMessages();
+    EXPECT_EQ(ReadLifecycleRecord().count, count + 1);
+    EXPECT_EQ(ReadLifecycleRecord().kind, lifecycle_session_change);
+}
+
+// An X session manager with just what the test needs: it registers one client, asks it to
+// save on the way out, and tells it to die.
+class test_session_manager {
+public:
+    test_session_manager() {
+        char error[256] = {};
+        if (!SmsInitialize("nevrane-test", "1", &NewClient, this, &AnyHost, sizeof error, error)) return;
+        if (!IceListenForConnections(&listener_count_, &listeners_, sizeof error, error)) return;
+        for (int i = 0; i < listener_count_; ++i) {
+            IceSetHostBasedAuthProc(listeners_[i], &AnyHost);
+            char* id = IceGetListenConnectionString(listeners_[i]);
+            const std::string entry = id;
+            std::free(id);
+            // Only the local transports: the TCP listener would accept anyone on the network.
+            if (entry.rfind("local/", 0) == 0 || entry.rfind("unix/", 0) == 0) {
+                address_ += (address_.empty() ? "" : ",") + entry;
+            }
+        }
+    }
+    ~test_session_manager() {
+        Disappear();
+        if (listeners_ != nullptr) IceFreeListenObjs(listener_count_, listeners_);
+    }
+    const std::string& address() const { return address_; }
+
+    // Accepts and reads what arrived, without waiting.
+    void Serve() {
+        for (int i = 0; i < listener_count_; ++i) {
+            if (!Readable(IceGetListenConnectionNumber(listeners_[i]))) continue;
+            IceAcceptStatus status;
+            IceConn accepted = IceAcceptConnection(listeners_[i], &status);
+            if (accepted != nullptr) ice_ = accepted;
+        }
+        if (ice_ != nullptr && Readable(IceConnectionNumber(ice_))) {
+            if (IceProcessMessages(ice_, nullptr, nullptr) != IceProcessMessagesSuccess) ice_ = nullptr;
+        }
+    }
+    void SaveYourselfForShutdown() { SmsSaveYourself(client_, SmSaveLocal, True, SmInteractStyleNone, False); }
+    void ShutdownCancelled() { SmsShutdownCancelled(client_); }
+    void Die() { SmsDie(client_); }
+    // Gone without a word, as when the session manager crashes.
+    void Disappear() {
+        if (ice_ != nullptr) {
+            close(IceConnectionNumber(ice_));
+            ice_ = nullptr;
+        }
+    }
+
+    bool registered = false;
+    int saves_done = 0;
+
+private:
+    static bool Readable(int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+    static Bool AnyHost(char*) { return True; }
+    static Status NewClient(SmsConn connection, SmPointer data, unsigned long* mask, SmsCallbacks* callbacks,
+                            char**) {
+        auto* self = static_cast<test_session_manager*>(data);
+        self->client_ = connection;
+        *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
+                SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
+                SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
+                SmsGetPropertiesProcMask;
+        callbacks->register_client = {&Register, data};
+        callbacks->interact_request = {[](SmsConn, SmPointer, int) {}, data};
+        callbacks->interact_done = {[](SmsConn, SmPointer, Bool) {}, data};
+        callbacks->save_yourself_request = {[](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}, data};
+        callbacks->save_yourself_phase2_request = {[](SmsConn, SmPointer) {}, data};
+        callbacks->save_yourself_done = {[](SmsConn, SmPointer me, Bool) {
+                                             ++static_cast<test_session_manager*>(me)->saves_done;
+                                         },
+                                         data};
+        callbacks->close_connection = {[](SmsConn connection, SmPointer, int count, char** reasons) {
+                                           SmFreeReasons(count, reasons);
+                                           SmsCleanUp(connection);
+                                       },
+                                       data};
+        callbacks->set_properties = {[](SmsConn, SmPointer, int count, SmProp** properties) {
+                                         for (int i = 0; i < count; ++i) SmFreeProperty(properties[i]);
+                                         std::free(properties);
+                                     },
+                                     data};
+        callbacks->delete_properties = {[](SmsConn, SmPointer, int count, char** names) {
+                                            SmFreeReasons(count, names);
+                                        },
+                                        data};
+        callbacks->get_properties = {[](SmsConn connection, SmPointer) { SmsReturnProperties(connection, 0, nullptr); },
+                                     data};
+        return 1;
+    }
+    static Status Register(SmsConn connection, SmPointer data, char* previous_id) {
+        std::free(previous_id);
+        SmsRegisterClientReply(connection, SmsGenerateClientID(connection));
+        static_cast<test_session_manager*>(data)->registered = true;
+        return 1;
+    }
+
+    IceListenObj* listeners_ = nullptr;
+    int listener_count_ = 0;
+    std::string address_;
+    IceConn ice_ = nullptr;
+    SmsConn client_ = nullptr;
+};
+
+class X11SessionManagerTest : public X11LifecycleTest {
+protected:
+    void SetUp() override {
+        X11LifecycleTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_FALSE(manager.address().empty()) << "the session manager did not start";
+        environment_scope address("SESSION_MANAGER", manager.address());
+        OpenFocusedWindow();
+        ASSERT_TRUE(PumpUntil([&] {
+            manager.Serve();
+            return manager.registered;
+        }));
+    }
+    bool PumpAndServeUntil(int kind, std::uint64_t parameter) {
+        return PumpUntil([&] {
+            manager.Serve();
+            const lifecycle_state state = ReadLifecycleRecord();
+            return state.kind == kind && state.parameter == parameter;
+        });
+    }
+    test_session_manager manager;
+};
+
+TEST_F(X11SessionManagerTest, ASaveOnTheWayOutQueriesTheEndAndDieEndsTheSession) {
+    manager.SaveYourselfForShutdown();
+    ASSERT_TRUE(PumpAndServeUntil(lifecycle_query_end_session, 0));
+    EXPECT_FALSE(ReadLifecycleRecord().flag);
+    EXPECT_EQ(ReadLifecycleRecord().window_id, TestWindow().id);
+    ASSERT_TRUE(PumpUntil([&] {
+        manager.Serve();
+        return manager.saves_done == 1;
+    }));
+
+    manager.ShutdownCancelled();
+    ASSERT_TRUE(PumpAndServeUntil(lifecycle_end_session, 0));
+    EXPECT_TRUE(ReadLifecycleRecord().flag);
+
+    manager.SaveYourselfForShutdown();
+    ASSERT_TRUE(PumpAndServeUntil(lifecycle_query_end_session, 0));
+    manager.Die();
+    ASSERT_TRUE(PumpAndServeUntil(lifecycle_end_session, 1));
+    EXPECT_FALSE(ReadLifecycleRecord().flag);
+    EXPECT_TRUE(TestWindow().open);  // the program decides itself when to go
+}
+
+TEST_F(X11SessionManagerTest, ASessionManagerThatDisappearsIsForgottenQuietly) {
+    const std::uint64_t count = ReadLifecycleRecord().count;
+    manager.Disappear();
+    for (int i = 0; i < 30; ++i) {
+        PumpMessages();
+        SleepCancellable(10);
+    }
+    EXPECT_TRUE(TestWindow().open);
+    EXPECT_EQ(ReadLifecycleRecord().count, count);
+}
+
+}  // namespace
+}  // namespace nevrane
+
+namespace nevrane {
+namespace {
+
+TEST(LoginSessionPath, EscapesAsTheBusDoes) {
+    EXPECT_EQ(LoginSessionPath("c7"), "/org/freedesktop/login1/session/c7");
+    EXPECT_EQ(LoginSessionPath("2"), "/org/freedesktop/login1/session/_32");
+    EXPECT_EQ(LoginSessionPath("a-b_9"), "/org/freedesktop/login1/session/a_2db_5f9");
+    EXPECT_EQ(LoginSessionPath(""), "/org/freedesktop/login1/session/_");
+}
+
+}  // namespace
+}  // namespace nevrane
