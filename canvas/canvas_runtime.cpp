@@ -1,6 +1,5 @@
 #include "canvas/canvas_runtime.h"
 
-#include "canvas/accessibility_bridge.h"
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/runtime/runtime_error.h"
 
@@ -12,20 +11,6 @@ namespace nevrane {
 canvas_runtime::canvas_runtime() {
     windows.max_load_factor(1.0f);
     windows.rehash(1);
-}
-
-namespace {
-std::unique_ptr<canvas_runtime>& runtime_slot() {
-    static std::unique_ptr<canvas_runtime> slot = std::make_unique<canvas_runtime>();
-    return slot;
-}
-}  // namespace
-
-canvas_runtime& Runtime() { return *runtime_slot(); }
-
-void reset_runtime_for_testing() {
-    runtime_slot() = std::make_unique<canvas_runtime>();
-    reset_accessibility_bridge_for_testing();
 }
 
 canvas_window* FindWindow(std::int32_t id) {

@@ -39,7 +39,14 @@ struct canvas_runtime {
     std::int64_t layered_byte_total = 0;
 };
 
+// The registry, made on first use. It and the platform have one owner that ends them in order
+// at process exit (see EndCanvasRuntime).
 canvas_runtime& Runtime();
+
+// Ends the canvas runtime as process exit does: closes every window that still holds native
+// objects (without pumping messages), drops the registry, then the platform. The next use
+// starts afresh.
+void EndCanvasRuntime();
 
 // Starts over with an empty registry (tests only: the old records are dropped unclosed).
 void reset_runtime_for_testing();
@@ -71,5 +78,10 @@ inline constexpr std::uint64_t event_file_dropped = 210;
 // Opens a window of either kind; OpenWindow makes opaque ones.
 void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_kind kind);
 void CloseWindow(canvas_window& window);
+// Releases the window's native objects in the reverse order of their making (layered output,
+// faces, context, drawable, window) and clears their handles; released objects are skipped, so
+// a second call releases nothing. The faces go with the context current only when it was made
+// current once (context_activated).
+void ReleaseWindowObjects(canvas_window& window, bool context_activated);
 
 }  // namespace nevrane

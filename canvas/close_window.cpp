@@ -6,18 +6,9 @@
 
 namespace nevrane {
 
-void CloseWindow(canvas_window& window) {
+void ReleaseWindowObjects(canvas_window& window, bool context_activated) {
     canvas_runtime& runtime = Runtime();
     canvas_platform& platform = Platform();
-
-    window.key_presses.fill(0);
-    window.close_requested = false;
-    window.open = false;
-    window.visible = false;
-    window.focused = false;
-    window.minimized = false;
-    StampWindow(window, 0);
-
     layered_output& layered = window.layered;
     if (layered.memory_surface != native_memory_surface::none && layered.previous_bitmap != native_bitmap::none) {
         platform.select_layered_bitmap(layered.memory_surface, layered.previous_bitmap);
@@ -33,9 +24,12 @@ void CloseWindow(canvas_window& window) {
 
     // Handles are cleared as they are released, so closing a record twice releases nothing twice.
     if (window.context != native_context::none) {
-        platform.make_current(window.surface, window.context);
-        for (auto& face : window.faces) face.reset();
-        platform.make_current(native_surface::none, native_context::none);
+        // Faces are made after the context, so they go first, last one first, while it is current.
+        if (context_activated) {
+            platform.make_current(window.surface, window.context);
+            for (auto face = window.faces.rbegin(); face != window.faces.rend(); ++face) face->reset();
+            platform.make_current(native_surface::none, native_context::none);
+        }
         platform.delete_context(window.context);
         window.context = native_context::none;
     }
@@ -47,6 +41,18 @@ void CloseWindow(canvas_window& window) {
         platform.destroy_window(window.window);
         window.window = native_window::none;
     }
+}
+
+void CloseWindow(canvas_window& window) {
+    window.key_presses.fill(0);
+    window.close_requested = false;
+    window.open = false;
+    window.visible = false;
+    window.focused = false;
+    window.minimized = false;
+    StampWindow(window, 0);
+
+    ReleaseWindowObjects(window, true);
     window.client_width = 0;
     window.client_height = 0;
 }

@@ -5,6 +5,7 @@
 #include "nevrane/runtime/runtime_error.h"
 #include "nevrane/runtime/unicode_text.h"
 
+#include <memory>
 #include <utility>
 
 namespace nevrane {
@@ -14,6 +15,29 @@ namespace {
 void RegisterCanvasClasses(canvas_platform& platform) {
     if (claim_window_class_registration()) platform.register_window_classes(&WindowProcedure);
 }
+
+// A window record under construction. Until commit() hands it over, destroying the build
+// releases whatever native objects the record holds.
+class window_build {
+public:
+    window_build() : record_(std::make_unique<canvas_window>()) {}
+    ~window_build() {
+        if (!record_) return;
+        if (session_registered) Platform().unregister_session_notifications(record_->window);
+        ReleaseWindowObjects(*record_, context_activated);
+    }
+    window_build(const window_build&) = delete;
+    window_build& operator=(const window_build&) = delete;
+
+    canvas_window& record() { return *record_; }
+    std::unique_ptr<canvas_window> commit() { return std::move(record_); }
+
+    bool context_activated = false;
+    bool session_registered = false;
+
+private:
+    std::unique_ptr<canvas_window> record_;
+};
 
 // Caption colours as 0x00BBGGRR.
 constexpr std::uint32_t kCaptionColour = 0x181412;
@@ -52,63 +76,59 @@ void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_k
     // Invalid UTF-8 gives an empty title rather than a mangled one.
     if (utf8_to_utf16(title).has_value()) creation.title = title;
 
-    const native_window handle = platform.create_window(creation);
-    canvas_require(handle != native_window::none, "failed to create window/canvas window");
+    // The record owns each native object from the moment it exists: a failure or an exception at
+    // any later step releases exactly what was made, once, in reverse order.
+    window_build build;
+    canvas_window& window = build.record();
+    window.window = platform.create_window(creation);
+    canvas_require(window.window != native_window::none, "failed to create window/canvas window");
+    const native_window handle = window.window;
     platform.accept_dropped_files(handle);
 
-    const native_surface surface = platform.acquire_surface(handle);
-    if (surface == native_surface::none) {
-        platform.destroy_window(handle);
-        canvas_require(false, "failed to acquire window/canvas device context");
-    }
+    window.surface = platform.acquire_surface(handle);
+    canvas_require(window.surface != native_surface::none, "failed to acquire window/canvas device context");
+    const native_surface surface = window.surface;
 
-    const int strict_format = ChooseCanvasPixelFormat(handle, surface);
+    const int strict_format = ChooseCanvasPixelFormat(surface);
 
-    const native_context context = platform.create_context(surface);
-    bool active = context != native_context::none;
-    if (active && !platform.make_current(surface, context)) {
-        platform.delete_context(context);
-        active = false;
-    }
-    if (!active) {
-        platform.release_surface(handle, surface);
-        platform.destroy_window(handle);
-        canvas_require(false, "failed to activate window/canvas OpenGL context");
-    }
+    window.context = platform.create_context(surface);
+    canvas_require(window.context != native_context::none, "failed to activate window/canvas OpenGL context");
+    build.context_activated = platform.make_current(surface, window.context);
+    canvas_require(build.context_activated, "failed to activate window/canvas OpenGL context");
 
     const srgb_verification colour = VerifySrgbFramebuffer(surface, strict_format);
 
     platform.register_touch_window(handle);
     platform.register_session_notifications(handle);
+    build.session_registered = true;
     platform.apply_caption_colours(handle, kCaptionColour, kBorderColour, kCaptionTextColour);
 
-    auto window = std::make_unique<canvas_window>();
-    window->id = runtime.next_window_id++;
-    window->window = handle;
-    window->surface = surface;
-    window->context = context;
-    window->strict_srgb_format = colour.strict_srgb_format;
-    window->srgb_framebuffer = colour.srgb_framebuffer;
-    window->translucent = kind == window_kind::translucent;
-    window->blend_func_separate = window->translucent ? platform.load_blend_func_separate() : nullptr;
+    window.strict_srgb_format = colour.strict_srgb_format;
+    window.srgb_framebuffer = colour.srgb_framebuffer;
+    window.translucent = kind == window_kind::translucent;
+    window.blend_func_separate = window.translucent ? platform.load_blend_func_separate() : nullptr;
 
     for (std::size_t i = 0; i < kTextFaceStyles.size(); ++i) {
-        window->faces[i] = platform.create_text_face(kTextFaceStyles[i].pixel_height, kTextFaceStyles[i].weight);
+        window.faces[i] = platform.create_text_face(kTextFaceStyles[i].pixel_height, kTextFaceStyles[i].weight);
     }
 
-    window->client_width = kCanvasClientWidth;
-    window->client_height = kCanvasClientHeight;
-    window->open = true;
+    window.client_width = kCanvasClientWidth;
+    window.client_height = kCanvasClientHeight;
+    window.open = true;
     // A translucent window shows itself with its first presented frame.
-    window->visible = !window->translucent;
-    window->parent_id = owned ? parent_id : 0;
-    window->caption_buttons = true;
-    window->custom_chrome = true;
-    UpdateWindowScale(*window);
+    window.visible = !window.translucent;
+    window.parent_id = owned ? parent_id : 0;
+    window.caption_buttons = true;
+    window.custom_chrome = true;
+    UpdateWindowScale(window);
 
-    const std::int32_t id = window->id;
-    canvas_window& record = *window;
-    runtime.windows[id] = std::move(window);
+    // The id is taken only once nothing can fail any more, so a failed creation uses none.
+    const std::int32_t id = runtime.next_window_id;
+    window.id = id;
+    auto& slot = runtime.windows[id];
+    runtime.next_window_id = id + 1;
+    slot = build.commit();
+    canvas_window& record = *slot;
     runtime.current_window_id = id;
     runtime.active_window_id = id;
     StampWindow(record, 0);

@@ -49,10 +49,17 @@ int NegotiateStrictFormat(canvas_platform& platform, native_surface surface) {
     const current_binding remembered = platform.current();
     int strict = 0;
     if (platform.begin_format_probe()) {
-        const strict_format_choice choice = platform.choose_strict_format(surface, kStrictFormatAttributes.data());
-        if (choice.entry_point_present && choice.call_result == 1 && choice.count != 0 && choice.format > 0 &&
-            VerifyStrictFormat(surface, choice.format)) {
-            strict = choice.format;
+        // Whatever the probe made (a probe window and context on some systems) goes again even
+        // when a step throws.
+        try {
+            const strict_format_choice choice = platform.choose_strict_format(surface, kStrictFormatAttributes.data());
+            if (choice.entry_point_present && choice.call_result == 1 && choice.count != 0 && choice.format > 0 &&
+                VerifyStrictFormat(surface, choice.format)) {
+                strict = choice.format;
+            }
+        } catch (...) {
+            platform.end_format_probe();
+            throw;
         }
         platform.end_format_probe();
     }
@@ -66,30 +73,21 @@ int NegotiateStrictFormat(canvas_platform& platform, native_surface surface) {
     return strict;
 }
 
-void ReleaseAndDestroy(canvas_platform& platform, native_window window, native_surface surface) {
-    platform.release_surface(window, surface);
-    platform.destroy_window(window);
-}
-
 }  // namespace
 
-int ChooseCanvasPixelFormat(native_window window, native_surface surface) {
+int ChooseCanvasPixelFormat(native_surface surface) {
     canvas_platform& platform = Platform();
     pixel_format_descriptor descriptor = LegacyPixelFormatDescriptor(32);
     const int strict = NegotiateStrictFormat(platform, surface);
     int format = strict;
     if (strict > 0) {
-        if (!platform.describe_format(surface, strict, descriptor)) {
-            ReleaseAndDestroy(platform, window, surface);
-            canvas_require(false, "failed to describe strict sRGB window/canvas pixel format");
-        }
+        canvas_require(platform.describe_format(surface, strict, descriptor),
+                       "failed to describe strict sRGB window/canvas pixel format");
     } else {
         format = platform.choose_legacy_format(surface, descriptor);
     }
-    if (format == 0 || !platform.set_format(surface, format, descriptor)) {
-        ReleaseAndDestroy(platform, window, surface);
-        canvas_require(false, "failed to configure window/canvas OpenGL pixel format");
-    }
+    canvas_require(format != 0 && platform.set_format(surface, format, descriptor),
+                   "failed to configure window/canvas OpenGL pixel format");
     return strict;
 }
 

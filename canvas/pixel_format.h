@@ -33,8 +33,8 @@ extern const std::array<int, 12> kStrictFormatAttributeNames;
 pixel_format_descriptor LegacyPixelFormatDescriptor(int colour_bits);
 
 // Chooses and sets the window's format; answers the strict format number, or 0 when the legacy
-// descriptor was used. On failure it releases the surface and destroys the window, then raises.
-int ChooseCanvasPixelFormat(native_window window, native_surface surface);
+// descriptor was used. On failure it raises; the surface and its window stay the caller's to release.
+int ChooseCanvasPixelFormat(native_surface surface);
 
 bool VerifyStrictFormat(native_surface surface, int format);
 

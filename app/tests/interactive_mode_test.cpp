@@ -73,7 +73,10 @@ TEST_F(InteractiveMode, OtherRuntimeErrorsStillReachTheEntryPoint) {
     } catch (const kelm_runtime_exception& error) {
         EXPECT_STREQ(error.what(), "window.canvas: a runtime failure in EndFrame");
     }
-    EXPECT_TRUE(fake::calls_named("CloseAllWindows").empty());
+    // The windows are closed on the way out, after the failing call.
+    EXPECT_EQ(fake::calls_named("CloseAllWindows").size(), 1u);
+    EXPECT_EQ(fake::canvas().calls.back().name, "CloseAllWindows");
+    EXPECT_FALSE(fake::canvas().window_open);
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ struct canvas_point {
     float y = 0.0f;
 };
 
+// Operations that a window system may lack have default bodies that say so (nothing done,
+// false, none or 0), so a backend implements only what its system has.
 class canvas_platform {
 public:
     virtual ~canvas_platform() = default;
@@ -111,32 +113,39 @@ public:
     virtual void destroy_window(native_window window) = 0;
     virtual void show_window(native_window window, show_command command) = 0;
     virtual void update_window(native_window window) = 0;
-    virtual bool window_maximized(native_window window) = 0;
-    virtual bool window_rect(native_window window, screen_rect& rect) = 0;       // outer, on screen
-    virtual bool set_window_rect(native_window window, const screen_rect& rect) = 0;  // no z-order change, no activation
-    virtual void accept_dropped_files(native_window window) = 0;
-    virtual void register_touch_window(native_window window) = 0;
-    virtual void register_session_notifications(native_window window) = 0;
-    virtual void unregister_session_notifications(native_window window) = 0;
+    virtual bool window_maximized(native_window /*window*/) { return false; }
+    // Outer, on screen.
+    virtual bool window_rect(native_window /*window*/, screen_rect& /*rect*/) { return false; }
+    // No z-order change, no activation.
+    virtual bool set_window_rect(native_window /*window*/, const screen_rect& /*rect*/) { return false; }
+    virtual void accept_dropped_files(native_window /*window*/) {}
+    virtual void register_touch_window(native_window /*window*/) {}
+    virtual void register_session_notifications(native_window /*window*/) {}
+    virtual void unregister_session_notifications(native_window /*window*/) {}
     // Dark caption with the given colours (0x00BBGGRR); best effort.
-    virtual void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
-                                       std::uint32_t text) = 0;
-    virtual std::uint32_t window_dpi(native_window window) = 0;  // 0 when unknown
-    virtual native_monitor nearest_monitor(native_window window) = 0;
+    virtual void apply_caption_colours(native_window /*window*/, std::uint32_t /*caption*/, std::uint32_t /*border*/,
+                                       std::uint32_t /*text*/) {}
+    virtual std::uint32_t window_dpi(native_window /*window*/) { return 0; }  // 0 when unknown
+    virtual native_monitor nearest_monitor(native_window /*window*/) { return native_monitor::none; }
 
     // --- Drawable, pixel format and context ---
     virtual native_surface acquire_surface(native_window window) = 0;
-    virtual void release_surface(native_window window, native_surface surface) = 0;
+    // Systems whose drawable lives and dies with its window have nothing to release.
+    virtual void release_surface(native_window /*window*/, native_surface /*surface*/) {}
     virtual current_binding current() = 0;
     // Makes the format-choice extension reachable (it may change the current context); false
     // when that is impossible. end_format_probe undoes what begin did.
-    virtual bool begin_format_probe() = 0;
-    virtual void end_format_probe() = 0;
+    virtual bool begin_format_probe() { return false; }
+    virtual void end_format_probe() {}
     // Attribute lists are name/value pairs ending in 0, with the names of the classic extension.
-    virtual strict_format_choice choose_strict_format(native_surface surface, const int* attributes) = 0;
+    virtual strict_format_choice choose_strict_format(native_surface /*surface*/, const int* /*attributes*/) {
+        return {};
+    }
     // False when the query is unavailable or fails; otherwise values[i] answers names[i].
-    virtual bool query_format_attributes(native_surface surface, int format, const int* names, int count,
-                                         int* values) = 0;
+    virtual bool query_format_attributes(native_surface /*surface*/, int /*format*/, const int* /*names*/,
+                                         int /*count*/, int* /*values*/) {
+        return false;
+    }
     virtual int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) = 0;
     virtual bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) = 0;
     virtual bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) = 0;
@@ -146,12 +155,12 @@ public:
     virtual bool make_current(native_surface surface, native_context context) = 0;
     virtual void delete_context(native_context context) = 0;
     virtual void swap_buffers(native_surface surface) = 0;
-    virtual blend_func_separate_fn load_blend_func_separate() = 0;
+    virtual blend_func_separate_fn load_blend_func_separate() { return nullptr; }
 
     // --- Message queue ---
     // Takes one pending message of the calling thread without waiting.
     virtual bool peek_message(platform_message& message) = 0;
-    virtual void translate_message(const platform_message& message) = 0;
+    virtual void translate_message(const platform_message& /*message*/) {}
     virtual message_result dispatch_message(const platform_message& message) = 0;
     virtual message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
                                                     message_lparam lparam) = 0;
@@ -164,16 +173,16 @@ public:
     virtual bool screen_to_client(native_window window, screen_point& point) = 0;
     // Whether the mouse button with this virtual-key code (1 left, 2 right, 4 middle) is held now.
     virtual bool button_down(int virtual_key) = 0;
-    virtual void set_cursor(cursor_shape shape) = 0;
+    virtual void set_cursor(cursor_shape /*shape*/) {}
     // The cursor over a resize zone of the custom chrome (the zone numbers of canvas/hit_zone.h).
     // Systems whose cursors tell an edge or corner apart (not just its axis) override this.
     virtual void set_zone_cursor(cursor_shape shape, std::uint32_t zone) {
         static_cast<void>(zone);
         set_cursor(shape);
     }
-    virtual void set_capture(native_window window) = 0;
-    virtual void release_capture() = 0;
-    virtual native_window capture_window() = 0;
+    virtual void set_capture(native_window /*window*/) {}
+    virtual void release_capture() {}
+    virtual native_window capture_window() { return native_window::none; }
 
     // --- Pointer lock (optional: a system without it keeps every lock request unengaged) ---
     // The window's client area in screen coordinates; false when it is not known.
@@ -315,16 +324,23 @@ public:
     // Called with the window's context current; never null.
     virtual std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) = 0;
 
-    // --- Layered output ---
-    virtual native_memory_surface create_layered_memory_surface() = 0;
-    virtual void delete_layered_memory_surface(native_memory_surface surface) = 0;
+    // --- Layered output (none by default: translucent windows then present nothing) ---
+    virtual native_memory_surface create_layered_memory_surface() { return native_memory_surface::none; }
+    virtual void delete_layered_memory_surface(native_memory_surface /*surface*/) {}
     // Width x height pixels of 4 bytes (blue, green, red, alpha), bottom row first.
-    virtual native_bitmap create_layered_bitmap(int width, int height, void** pixels) = 0;
-    virtual void delete_layered_bitmap(native_bitmap bitmap) = 0;
+    virtual native_bitmap create_layered_bitmap(int /*width*/, int /*height*/, void** /*pixels*/) {
+        return native_bitmap::none;
+    }
+    virtual void delete_layered_bitmap(native_bitmap /*bitmap*/) {}
     // Selects the bitmap into the memory surface; returns the one selected before, none on failure.
-    virtual native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) = 0;
+    virtual native_bitmap select_layered_bitmap(native_memory_surface /*surface*/, native_bitmap /*bitmap*/) {
+        return native_bitmap::none;
+    }
     // Shows the memory surface's width x height premultiplied pixels as the window's content.
-    virtual bool present_layered(native_window window, native_memory_surface surface, int width, int height) = 0;
+    virtual bool present_layered(native_window /*window*/, native_memory_surface /*surface*/, int /*width*/,
+                                 int /*height*/) {
+        return false;
+    }
 
     // --- OpenGL, on the current context ---
     // Viewport (0, 0, width, height) and top-left-origin pixel projection.
@@ -382,6 +398,8 @@ std::unique_ptr<canvas_platform> install_platform(std::unique_ptr<canvas_platfor
 // True exactly once per installed platform (an atomic exchange): the caller then registers the
 // window classes.
 bool claim_window_class_registration();
+// The next claim succeeds again (a new platform registers its classes anew).
+void reset_window_class_registration();
 
 // The backend of this system, defined by exactly one backend source.
 std::unique_ptr<canvas_platform> create_native_platform();

@@ -18,7 +18,8 @@ public:
     virtual void set_pen(float x, float baseline_y) = 0;
 
     // Draws bytes[0..count) (each in 32..126) left to right from the pen and advances the pen by
-    // each glyph's own advance.
+    // each glyph's own advance, blended as the frame set blending up; any other state it changes
+    // is as it found it afterwards.
     virtual void draw_run(const unsigned char* bytes, std::size_t count) = 0;
 };
 

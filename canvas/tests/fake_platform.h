@@ -5,6 +5,7 @@
 #include "canvas/platform/platform.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ public:
     bool bitmap_fails = false;
     bool select_fails = false;
     bool present_fails = false;
+    // The platform call with this number (1-based, counting every call that can fail) throws
+    // std::bad_alloc instead of answering, once.
+    long throw_at_step = 0;
+    // Called with each logged call before it acts; may throw.
+    std::function<void(const std::string& call)> before_call;
 
     // What happened.
     std::vector<std::string> log;
@@ -73,6 +79,18 @@ public:
     fake_face_log face_log;
     window_procedure_fn procedure = nullptr;
 
+    // Native objects (windows, surfaces, contexts, faces) by handle number, in the order made, and
+    // how often each was released.
+    std::vector<std::uintptr_t> made;
+    std::vector<std::uintptr_t> released;
+    std::map<std::uintptr_t, int> release_count;
+    long steps = 0;
+
+    // Counts a platform call that can fail; throws when it is the chosen one.
+    void step();
+    // Logs a call (and counts it as a step).
+    void record(std::string line);
+
     // Counts log lines that start with the prefix.
     int count(const std::string& prefix) const;
     bool logged(const std::string& line) const;
@@ -82,21 +100,18 @@ public:
     void destroy_window(native_window window) override;
     void show_window(native_window window, show_command command) override;
     void update_window(native_window window) override;
-    bool window_maximized(native_window) override { return false; }
-    bool window_rect(native_window, screen_rect&) override { return false; }
-    bool set_window_rect(native_window, const screen_rect&) override { return false; }
     void accept_dropped_files(native_window window) override;
     void register_touch_window(native_window window) override;
     void register_session_notifications(native_window window) override;
     void unregister_session_notifications(native_window window) override;
     void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
                                std::uint32_t text) override;
-    std::uint32_t window_dpi(native_window) override { return dpi; }
-    native_monitor nearest_monitor(native_window) override { return monitor; }
+    std::uint32_t window_dpi(native_window) override;
+    native_monitor nearest_monitor(native_window) override;
 
     native_surface acquire_surface(native_window window) override;
     void release_surface(native_window window, native_surface surface) override;
-    current_binding current() override { return bound; }
+    current_binding current() override;
     bool begin_format_probe() override;
     void end_format_probe() override;
     strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
@@ -113,7 +128,6 @@ public:
     blend_func_separate_fn load_blend_func_separate() override;
 
     bool peek_message(platform_message& message) override;
-    void translate_message(const platform_message&) override {}
     message_result dispatch_message(const platform_message& message) override;
     message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
                                             message_lparam lparam) override;
@@ -123,10 +137,6 @@ public:
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
     bool button_down(int virtual_key) override { return (buttons_down & virtual_key) != 0; }
-    void set_cursor(cursor_shape) override {}
-    void set_capture(native_window) override {}
-    void release_capture() override {}
-    native_window capture_window() override { return native_window::none; }
 
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
 
@@ -151,6 +161,10 @@ public:
     bool enable_framebuffer_srgb() override;
     void disable_framebuffer_srgb() override;
     int probe_srgb_texture_format() override;
+
+    // A new handle number, remembered as made; note_release counts its release.
+    std::uintptr_t make_handle();
+    void note_release(std::uintptr_t handle);
 
 private:
     std::uintptr_t next_handle_ = 1;

@@ -11,7 +11,6 @@
 namespace nevrane {
 namespace {
 
-const auto kWindow = static_cast<native_window>(1);
 const auto kSurface = static_cast<native_surface>(2);
 
 class PixelFormatTest : public ::testing::Test {
@@ -21,7 +20,7 @@ protected:
 };
 
 TEST_F(PixelFormatTest, StrictFormatIsVerifiedDescribedAndSet) {
-    EXPECT_EQ(ChooseCanvasPixelFormat(kWindow, kSurface), 7);
+    EXPECT_EQ(ChooseCanvasPixelFormat(kSurface), 7);
     EXPECT_TRUE(platform.logged("query_format_attributes 7"));
     EXPECT_TRUE(platform.logged("describe_format 7"));
     EXPECT_TRUE(platform.logged("set_format 2 7"));
@@ -72,7 +71,7 @@ TEST_F(PixelFormatTest, AnyFailedStepOfTheNegotiationFallsBackToTheLegacyDescrip
         fake_platform_scope local;
         fake_platform& p = local.platform();
         c.arrange(p);
-        EXPECT_EQ(ChooseCanvasPixelFormat(kWindow, kSurface), 0);
+        EXPECT_EQ(ChooseCanvasPixelFormat(kSurface), 0);
         EXPECT_TRUE(p.logged("choose_legacy_format 32"));
         EXPECT_TRUE(p.logged("set_format 2 3"));
         EXPECT_EQ(p.count("describe_format"), 0);
@@ -82,7 +81,7 @@ TEST_F(PixelFormatTest, AnyFailedStepOfTheNegotiationFallsBackToTheLegacyDescrip
 
 TEST_F(PixelFormatTest, TheCallersContextIsCurrentAgainAfterTheChoice) {
     platform.bound = {static_cast<native_surface>(90), static_cast<native_context>(91)};
-    EXPECT_EQ(ChooseCanvasPixelFormat(kWindow, kSurface), 7);
+    EXPECT_EQ(ChooseCanvasPixelFormat(kSurface), 7);
     EXPECT_TRUE(platform.logged("make_current 90 91"));
     EXPECT_EQ(platform.bound.context, static_cast<native_context>(91));
 }

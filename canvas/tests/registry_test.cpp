@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace nevrane {
 namespace {
@@ -168,6 +171,48 @@ TEST_F(RegistryTest, CreationFailuresRaiseTheirMessageAfterReleasingWhatWasAcqui
         EXPECT_TRUE(Runtime().windows.empty());
         EXPECT_EQ(Runtime().next_window_id, 1);
         EXPECT_EQ(Runtime().current_window_id, 0);
+    }
+}
+
+TEST_F(RegistryTest, AnExceptionAtAnyCreationStepReleasesWhatWasMadeOnceInReverseOrder) {
+    // Count the failable platform calls of one whole creation, then throw at each in turn.
+    long creation_steps = 0;
+    {
+        fake_platform_scope counting;
+        OpenWindow("t", 0);
+        creation_steps = counting.platform().steps;
+    }
+    ASSERT_GT(creation_steps, 20);
+    for (long step = 1; step <= creation_steps; ++step) {
+        SCOPED_TRACE("throw at step " + std::to_string(step));
+        fake_platform_scope local;
+        fake_platform& p = local.platform();
+        p.throw_at_step = step;
+        bool thrown = false;
+        try {
+            OpenWindow("t", 0);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        ASSERT_TRUE(thrown);
+        if (Runtime().windows.empty()) {
+            // Nothing of the failed window is left: each object released exactly once, newest first.
+            EXPECT_EQ(std::vector<std::uintptr_t>(p.made.rbegin(), p.made.rend()), p.released);
+            for (const auto& [handle, count] : p.release_count) EXPECT_EQ(count, 1) << "handle " << handle;
+            EXPECT_EQ(Runtime().next_window_id, 1);
+            EXPECT_EQ(Runtime().current_window_id, 0);
+            EXPECT_EQ(p.count("unregister_session"), p.count("register_session"));
+        } else {
+            // The window was already in the registry (showing it threw): it is open and owns
+            // everything, and closing it releases each object once.
+            canvas_window* window = FindWindow(1);
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(window->open);
+            EXPECT_TRUE(p.released.empty());
+            CloseAllWindows();
+            EXPECT_EQ(p.released.size(), p.made.size());
+            for (const auto& [handle, count] : p.release_count) EXPECT_EQ(count, 1) << "handle " << handle;
+        }
     }
 }
 

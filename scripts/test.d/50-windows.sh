@@ -41,9 +41,9 @@ if [[ ! -x "$capture" ]]; then
   capture="$root/$build/host-tools/tools/x11_window_capture"
 fi
 NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
-  NEVRANE_WINE_REFERENCE_SCENE="$root/$build/canvas/platform/win32/nevrane_reference_scene.exe" \
+  NEVRANE_WINE_REFERENCE_SCENE="$root/$build/app/nevrane_reference_scene.exe" \
   NEVRANE_CAPTURE="$capture" \
-  python3 canvas/platform/win32/tests/playground_wine_test.py
+  python3 app/tests/e2e/playground_wine_test.py
 
 # The end of the session reaches a running program and its lifecycle record.
 NEVRANE_WINE_LIFECYCLE_PROBE="$root/$build/canvas/platform/win32/nevrane_lifecycle_probe.exe" \

@@ -11,11 +11,29 @@ namespace nevrane {
 
 namespace {
 
-unsigned long protocol_errors = 0;
+// The displays of the open connections, whose errors outside traps are reported here; errors of
+// other connections in the process go on to the handler that was there before.
+std::vector<Display*>& OwnDisplays() {
+    static std::vector<Display*> displays;
+    return displays;
+}
+// The handlers in place before the first of them opened, put back when the last one closes.
+XErrorHandler error_handler_before = nullptr;
+XIOErrorHandler io_error_handler_before = nullptr;
 
-int CountProtocolError(Display*, XErrorEvent*) {
-    // A window that vanished under a query is not worth ending the program for.
-    ++protocol_errors;
+int ReportProtocolError(Display* display, XErrorEvent* error) {
+    const auto& own = OwnDisplays();
+    if (std::find(own.begin(), own.end(), display) == own.end()) {
+        return error_handler_before != nullptr ? error_handler_before(display, error) : 0;
+    }
+    // Not fatal (a window that vanished under a query is not worth ending the program for), but
+    // never silent.
+    char text[160] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "window.canvas: X protocol error: %s (request %u.%u, resource 0x%lx)\n", text,
+                 static_cast<unsigned>(error->request_code), static_cast<unsigned>(error->minor_code),
+                 static_cast<unsigned long>(error->resourceid));
+    std::fflush(stderr);
     return 0;
 }
 
@@ -29,10 +47,13 @@ int EndOnLostConnection(Display*) {
 }  // namespace
 
 x11_connection::x11_connection() {
-    XSetErrorHandler(&CountProtocolError);
-    XSetIOErrorHandler(&EndOnLostConnection);
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) return;
+    if (OwnDisplays().empty()) {
+        error_handler_before = XSetErrorHandler(&ReportProtocolError);
+        io_error_handler_before = XSetIOErrorHandler(&EndOnLostConnection);
+    }
+    OwnDisplays().push_back(display_);
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
     auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
@@ -56,7 +77,16 @@ x11_connection::x11_connection() {
 }
 
 x11_connection::~x11_connection() {
-    if (display_ != nullptr) XCloseDisplay(display_);
+    if (display_ == nullptr) return;
+    XCloseDisplay(display_);
+    std::erase(OwnDisplays(), display_);
+    // The handlers go back to what they were, unless someone replaced ours meanwhile.
+    if (OwnDisplays().empty()) {
+        const XErrorHandler current = XSetErrorHandler(error_handler_before);
+        if (current != &ReportProtocolError) XSetErrorHandler(current);
+        const XIOErrorHandler current_io = XSetIOErrorHandler(io_error_handler_before);
+        if (current_io != &EndOnLostConnection) XSetIOErrorHandler(current_io);
+    }
 }
 
 namespace {
@@ -151,16 +181,6 @@ void x11_connection::send_to_window_manager(Window window, Atom type, std::initi
     event.xclient.format = 32;
     std::copy_n(items.begin(), std::min<std::size_t>(items.size(), 5), event.xclient.data.l);
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-x11_error_trap::x11_error_trap(Display* display) : display_(display) {
-    XSync(display_, False);
-    errors_before_ = protocol_errors;
-}
-
-bool x11_error_trap::succeeded() {
-    XSync(display_, False);
-    return protocol_errors == errors_before_;
 }
 
 }  // namespace nevrane

@@ -1,7 +1,10 @@
 #pragma once
-// The process's one connection to the X server, its atoms and the error handlers: protocol
-// errors are counted instead of ending the process, and a lost connection ends it with status 1
-// and one line on standard error.
+// The process's one connection to the X server, its atoms and the error handlers: a protocol
+// error outside an error trap is reported on standard error instead of ending the process, and a
+// lost connection ends it with status 1 and one line on standard error. Closing the connection
+// puts back the handlers that were in place.
+#include "canvas/platform/x11/x11_error_trap.h"
+
 #include <X11/Xlib.h>
 
 #include <initializer_list>
@@ -72,16 +75,5 @@ std::optional<std::vector<unsigned long>> read_item_property(Display* display, W
 std::optional<std::string> read_text_property(Display* display, Window window, Atom property, Atom type,
                                               long max_bytes);
 
-// Runs a request sequence and reports whether the server raised a protocol error for it.
-class x11_error_trap {
-public:
-    explicit x11_error_trap(Display* display);
-    // Waits for the server and answers true when no error arrived since construction.
-    bool succeeded();
-
-private:
-    Display* display_;
-    unsigned long errors_before_;
-};
 
 }  // namespace nevrane

@@ -276,6 +276,7 @@ void x11_platform::translate_event(XEvent& event) {
         if (event.xproperty.atom == atoms.net_active_window || event.xproperty.atom == atoms.net_supporting_wm_check) {
             foreground_valid_ = false;
         }
+        if (event.xproperty.atom == atoms.resource_manager) resource_dpi_.reset();
         return;
     }
     if (event.type == GenericEvent) {
@@ -299,6 +300,8 @@ void x11_platform::translate_event(XEvent& event) {
             enqueue(window, message::show_window, 1, 0);
             // Nobody else hands out the focus without a window manager.
             if (!connection_->window_manager_running()) {
+                // The window may be unmapped again by the time the server sees this (BadMatch).
+                x11_error_trap trap(connection_->display());
                 XSetInputFocus(connection_->display(), window, RevertToParent, CurrentTime);
             }
             update_client_position(window, *state, true);

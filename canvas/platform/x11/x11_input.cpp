@@ -20,6 +20,8 @@ native_window x11_platform::compute_foreground() {
     int revert = 0;
     XGetInputFocus(dpy, &focus, &revert);
     if (focus == None || focus == PointerRoot) return native_window::none;
+    // The focus may sit in another client's window that goes away while we walk up from it.
+    x11_error_trap trap(dpy);
     for (Window at = focus; at != 0;) {
         if (state_of(at) != nullptr) return static_cast<native_window>(at);
         Window root = 0;

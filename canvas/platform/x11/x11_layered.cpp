@@ -78,7 +78,15 @@ void x11_platform::repaint_layered(Window window, x11_window_state& state) {
     const x11_layered_bitmap* bitmap = state.last_layered;
     if (bitmap == nullptr) return;
     Display* dpy = connection_->display();
-    if (state.layered_gc == nullptr) state.layered_gc = XCreateGC(dpy, window, 0, nullptr);
+    if (state.layered_gc == nullptr) {
+        x11_error_trap trap(dpy);
+        GC gc = XCreateGC(dpy, window, 0, nullptr);
+        if (!trap.succeeded()) {
+            if (gc != nullptr) XFreeGC(dpy, gc);
+            return;
+        }
+        state.layered_gc = gc;
+    }
     const int width = bitmap->width;
     const int height = bitmap->height;
     // The memory layout of blue, green, red, alpha bytes is a 32-bit ARGB pixel on this side.

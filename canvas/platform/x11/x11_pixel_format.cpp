@@ -91,9 +91,6 @@ native_surface x11_platform::acquire_surface(native_window handle) {
     return static_cast<native_surface>(handle);
 }
 
-// Nothing to give back: the drawable lives as long as its window.
-void x11_platform::release_surface(native_window, native_surface) {}
-
 current_binding x11_platform::current() {
     remembered_display_ = glXGetCurrentDisplay();
     bound_drawable_ = glXGetCurrentDrawable();
@@ -106,7 +103,6 @@ current_binding x11_platform::current() {
 // GLX needs no throw-away context to reach its config choice; the sRGB attribute needs the
 // extension.
 bool x11_platform::begin_format_probe() { return glx_usable() && srgb_extension(); }
-void x11_platform::end_format_probe() {}
 
 bool x11_platform::translate_format_attributes(const int* attributes, std::vector<int>& glx) {
     glx = {GLX_X_RENDERABLE, True};

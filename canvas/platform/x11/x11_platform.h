@@ -13,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -81,8 +82,6 @@ public:
     bool window_maximized(native_window window) override;
     bool window_rect(native_window window, screen_rect& rect) override;
     bool set_window_rect(native_window window, const screen_rect& rect) override;
-    void accept_dropped_files(native_window window) override;
-    void register_touch_window(native_window window) override;
     void register_session_notifications(native_window window) override;
     void unregister_session_notifications(native_window window) override;
     void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
@@ -91,10 +90,8 @@ public:
     native_monitor nearest_monitor(native_window window) override;
 
     native_surface acquire_surface(native_window window) override;
-    void release_surface(native_window window, native_surface surface) override;
     current_binding current() override;
     bool begin_format_probe() override;
-    void end_format_probe() override;
     strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
     bool query_format_attributes(native_surface surface, int format, const int* names, int count,
                                  int* values) override;
@@ -228,6 +225,8 @@ private:
     void update_client_position(Window window, x11_window_state& state, bool announce);
     void repaint_layered(Window window, x11_window_state& state);
     native_window compute_foreground();
+    // Xft.dpi of the root window's resource database, 96 without one.
+    std::uint32_t read_resource_dpi();
     // Whether enough time has passed to look at the connection for new events again.
     bool connection_check_due();
 
@@ -256,6 +255,7 @@ private:
     std::vector<bool> keys_down_ = std::vector<bool>(256, false);
     native_window foreground_cache_ = native_window::none;
     bool foreground_valid_ = false;
+    std::optional<std::uint32_t> resource_dpi_;  // forgotten when the root's resources change
     Window capture_ = 0;
     std::chrono::steady_clock::time_point last_connection_check_{};
     std::unordered_map<int, Cursor> cursors_;

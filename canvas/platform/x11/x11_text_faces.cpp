@@ -1,4 +1,4 @@
-#include "canvas/platform/x11/freetype_text_face.h"
+#include "canvas/platform/freetype/freetype_text_face.h"
 #include "canvas/platform/x11/x11_platform.h"
 
 namespace nevrane {

@@ -53,6 +53,8 @@ native_window x11_platform::create_window(const window_creation& creation) {
     attributes.cursor = font_cursor(XC_left_ptr);
     state.cursor_glyph = XC_left_ptr;
     attributes.border_pixel = 0;
+    // The colormap and the window succeed or fail together; the trap covers both.
+    x11_error_trap trap(dpy);
     state.colormap = XCreateColormap(dpy, connection_->root(), state.visual, AllocNone);
     attributes.colormap = state.colormap;
     if (creation.kind == window_kind::opaque) {
@@ -65,11 +67,11 @@ native_window x11_platform::create_window(const window_creation& creation) {
     }
     const int width = std::max(creation.client_width, 1);
     const int height = std::max(creation.client_height, 1);
-    x11_error_trap trap(dpy);
     const Window window = XCreateWindow(dpy, connection_->root(), 0, 0, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 0, state.depth, InputOutput, state.visual,
                                         mask, &attributes);
     if (!trap.succeeded() || window == 0) {
+        if (window != 0) XDestroyWindow(dpy, window);
         XFreeColormap(dpy, state.colormap);
         return native_window::none;
     }
@@ -129,7 +131,12 @@ void x11_platform::forget_window(Window window, bool destroy) {
     if (last_caption_click_.window == window) last_caption_click_ = {};
     forget_service_window(window);
     foreground_valid_ = false;
-    XFlush(dpy);
+    // A destroyed window is gone for every client once this returns, as on other systems.
+    if (destroy) {
+        XSync(dpy, False);
+    } else {
+        XFlush(dpy);
+    }
 }
 
 void x11_platform::show_window(native_window handle, show_command command) {
@@ -232,10 +239,14 @@ void x11_platform::apply_caption_colours(native_window handle, std::uint32_t, st
 
 std::uint32_t x11_platform::window_dpi(native_window handle) {
     if (state_of(static_cast<Window>(handle)) == nullptr) return 0;
-    Display* dpy = connection_->display();
-    // Read afresh: the resource database may change while the program runs.
-    const std::string resources = read_text_property(dpy, connection_->root(), connection_->atoms().resource_manager,
-                                                     XA_STRING, 1 << 22)
+    // The database can be megabytes: it is parsed again only after the root window says it changed.
+    if (!resource_dpi_) resource_dpi_ = read_resource_dpi();
+    return *resource_dpi_;
+}
+
+std::uint32_t x11_platform::read_resource_dpi() {
+    const std::string resources = read_text_property(connection_->display(), connection_->root(),
+                                                     connection_->atoms().resource_manager, XA_STRING, 1 << 22)
                                       .value_or("");
     std::uint32_t dpi = 96;
     if (!resources.empty()) {

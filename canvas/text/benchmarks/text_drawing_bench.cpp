@@ -1,6 +1,6 @@
 // Building the ten window faces, and drawing a frame's worth of text (30 runs of 20 characters)
 // from the glyph atlas against the same glyphs drawn as 1-bit glBitmap display lists.
-#include "canvas/platform/x11/freetype_text_face.h"
+#include "canvas/platform/freetype/freetype_text_face.h"
 #include "canvas/text/tests/glx_test_window.h"
 #include "canvas/text/text_runs.h"
 

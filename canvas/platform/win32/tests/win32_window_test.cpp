@@ -156,7 +156,7 @@ TEST_F(Win32WindowTest, StrictChoiceRestoresTheCallersContextAndRemovesItsProbeW
                                   GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(target, nullptr);
     HDC dc = GetDC(target);
-    const int strict = ChooseCanvasPixelFormat(AsNativeWindow(target), AsNativeSurface(dc));
+    const int strict = ChooseCanvasPixelFormat(AsNativeSurface(dc));
     EXPECT_GT(strict, 0);
     EXPECT_EQ(GetPixelFormat(dc), strict);
     EXPECT_EQ(wglGetCurrentContext(), foreign.context);

@@ -3,7 +3,7 @@
 // keeping the text when the window goes.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/clipboard_offer.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -4,7 +4,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/lifecycle_record.h"
 #include "canvas/platform/x11/x11_session_services.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>

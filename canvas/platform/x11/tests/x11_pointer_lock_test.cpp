@@ -1,7 +1,7 @@
 // The pointer lock on a private X server: the grab keeps the pointer inside the window, the
 // cursor is blank, raw motion adds up exactly, and the focus decides whether the lock holds.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

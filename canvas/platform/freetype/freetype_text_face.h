@@ -1,5 +1,6 @@
 #pragma once
-// Text faces on X11: glyphs from a real font found through fontconfig and rasterised by FreeType.
+// Text faces for systems without bitmap fonts of their own: glyphs from a real font found through
+// fontconfig and rasterised by FreeType.
 #include "canvas/platform/text_face.h"
 
 #include <memory>

@@ -35,8 +35,9 @@ private:
     std::unique_ptr<canvas_platform> previous_;
 };
 
-// A fresh native platform and registry per test, on the shared display (skipped without one)
-// or, when the derived test asks for it, on a private server without a window manager.
+// A fresh native platform and registry per test, on the display in DISPLAY (the test program's
+// own server, see private_display_environment.cpp) or, when the derived test asks for it, on a
+// private server of the test's own without a window manager.
 class X11CanvasTest : public ::testing::Test {
 protected:
     X11CanvasTest();

@@ -1,4 +1,4 @@
-#include "canvas/tests/private_x_server.h"
+#include "canvas/platform/x11/tests/private_x_server.h"
 
 #include <X11/Xlib.h>
 

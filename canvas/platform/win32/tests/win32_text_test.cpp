@@ -1,4 +1,5 @@
-// Frames, colours and GDI text on a real WGL context, read back from the back buffer.
+// GDI text on a real WGL context, read back from the back buffer. (Frames and shapes are the
+// shared drawing suite, canvas/tests/drawing_suite.cpp.)
 #include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/gdi_text_face.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
@@ -6,38 +7,11 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cmath>
+#include <string>
+#include <vector>
 
 namespace nevrane {
 namespace {
-
-class Win32DrawingTest : public Win32CanvasTest {
-protected:
-    void SetUp() override {
-        Win32CanvasTest::SetUp();
-        OpenTestWindow("drawing");
-        BeginFrame(0, 0, 0);
-    }
-};
-
-TEST_F(Win32DrawingTest, ClearAndOpaqueColoursReadBackAsTheSrgbBytesGiven) {
-    BeginFrame(17, 27, 34);
-    EXPECT_EQ(BackPixel(500, 350), (Rgb{17, 27, 34}));
-    for (const int level : {1, 37, 128, 200, 254}) {
-        DrawRectRgba(0, 0, 4, 4, level, 255 - level, level / 2);
-        EXPECT_EQ(BackPixel(1, 1), (Rgb{level, 255 - level, level / 2})) << level;
-    }
-}
-
-TEST_F(Win32DrawingTest, BlendingHappensInLinearLight) {
-    DrawLineRgba(300, 300, 340, 300, 6, 255, 255, 255, 128);
-    const Rgb blended = BackPixel(320, 300);
-    // 128/255 of linear white over black, encoded as sRGB again.
-    const double linear = 128.0 / 255.0;
-    const double encoded = 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
-    EXPECT_NEAR(blended[0], encoded * 255.0, 1.0);
-    EXPECT_EQ(blended[0], blended[2]);
-}
 
 // Columns and rows of the lit pixels in a box: (left, top, right, bottom), or all -1.
 struct ink_box {
@@ -67,8 +41,14 @@ ink_box InkBox(int x0, int y0, int width, int height, int client_height) {
     return box;
 }
 
-class Win32TextTest : public Win32DrawingTest {
+class Win32TextTest : public Win32CanvasTest {
 protected:
+    void SetUp() override {
+        Win32CanvasTest::SetUp();
+        OpenTestWindow("text");
+        BeginFrame(0, 0, 0);
+    }
+
     ink_box Drawn(const std::string& text, int size) {
         BeginFrame(0, 0, 0);
         DrawTextStyled(text, 100, 100, size, 255, 255, 255);

@@ -1,7 +1,7 @@
 // Polled input on a private X server without a window manager: focus on map, key presses as
 // the server delivers them, the pointer and its buttons.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

@@ -1,7 +1,7 @@
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/private_x_server.h"
+#include "canvas/platform/x11/tests/private_x_server.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -43,11 +43,11 @@ void X11CanvasTest::SetUp() {
         display = server_->display_name();
     } else {
         const char* shared = std::getenv("DISPLAY");
-        if (shared == nullptr) GTEST_SKIP() << "no X server in DISPLAY";
+        ASSERT_NE(shared, nullptr) << "no X server in DISPLAY";
         display = shared;
     }
     observer_ = XOpenDisplay(display.c_str());
-    if (observer_ == nullptr) GTEST_SKIP() << "no X server at " << display;
+    ASSERT_NE(observer_, nullptr) << "no X server at " << display;
     scope_ = std::make_unique<display_scope>(display);
 }
 

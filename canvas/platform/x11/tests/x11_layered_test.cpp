@@ -2,7 +2,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/frame.h"
 #include "canvas/layered_output.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -14,8 +14,7 @@ import sys
 import tempfile
 import unittest
 
-E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "app", "tests", "e2e")
-sys.path.insert(0, os.path.normpath(E2E))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import float32_model as model  # noqa: E402
 import png_pixels  # noqa: E402
 from x11_session import wait_until  # noqa: E402

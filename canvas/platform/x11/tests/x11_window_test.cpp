@@ -1,6 +1,6 @@
 // The canvas window on a real X server: creation, identity, pixel format and closing.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 #include "nevrane/runtime/runtime_error.h"
 
 #include <X11/Xatom.h>

@@ -1,32 +1,48 @@
-// What the frame and the shapes put into the framebuffer, read back exactly.
+// What the frame and the shapes put into the framebuffer, read back exactly. One suite, built
+// into the tests of every backend and run there on a real window and context of that system.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/x11_test_support.h"
+#ifdef _WIN32
+#include "canvas/platform/win32/tests/win32_test_support.h"
+#else
+#include "canvas/platform/x11/tests/x11_test_support.h"
+#endif
+
+#include <array>
+#include <cmath>
 
 namespace nevrane {
 namespace {
 
+#ifdef _WIN32
+using native_canvas_test = Win32CanvasTest;
+#else
+using native_canvas_test = X11CanvasTest;
+#endif
+
 using Rgb = std::array<int, 3>;
 
-class X11ShapesTest : public X11CanvasTest {
+class CanvasDrawingTest : public native_canvas_test {
 protected:
     void SetUp() override {
-        X11CanvasTest::SetUp();
-        if (IsSkipped()) return;
-        OpenWindow("shapes", 0);
+        native_canvas_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        OpenWindow("drawing", 0);
         BeginFrame(0, 0, 0);
     }
 };
 
-TEST_F(X11ShapesTest, ClearAndOpaqueColoursReadBackAsTheSrgbBytesGiven) {
-    BeginFrame(10, 11, 13);
-    EXPECT_EQ(BackPixel(500, 350), (Rgb{10, 11, 13}));
+TEST_F(CanvasDrawingTest, ClearAndOpaqueColoursReadBackAsTheSrgbBytesGiven) {
+    for (const Rgb clear : {Rgb{10, 11, 13}, Rgb{17, 27, 34}}) {
+        BeginFrame(clear[0], clear[1], clear[2]);
+        EXPECT_EQ(BackPixel(500, 350), clear);
+    }
     for (const int level : {1, 37, 128, 200, 254}) {
         DrawRectRgba(0, 0, 4, 4, level, 255 - level, level / 2);
         EXPECT_EQ(BackPixel(1, 1), (Rgb{level, 255 - level, level / 2})) << level;
     }
 }
 
-TEST_F(X11ShapesTest, HorizontalLineCoversItsThicknessAndNotItsEnds) {
+TEST_F(CanvasDrawingTest, HorizontalLineCoversItsThicknessAndNotItsEnds) {
     DrawLineRgba(10, 20, 110, 20, 4, 255, 255, 255, 255);
     for (int y = 16; y <= 23; ++y) {
         const bool inside = y >= 18 && y <= 21;
@@ -38,7 +54,7 @@ TEST_F(X11ShapesTest, HorizontalLineCoversItsThicknessAndNotItsEnds) {
     EXPECT_EQ(BackPixel(110, 20)[0], 0);
 }
 
-TEST_F(X11ShapesTest, ThinLineAndZeroLengthLineAreDrawn) {
+TEST_F(CanvasDrawingTest, ThinLineAndZeroLengthLineAreDrawn) {
     DrawLineRgba(10, 40, 60, 40, 0, 255, 0, 0, 255);  // thickness 0 draws as 1
     DrawLineRgba(200, 200, 200, 200, 4, 0, 255, 0, 255);
     // A band from y 39.5 to 40.5: exactly one row of pixel centres lies on it.
@@ -49,15 +65,19 @@ TEST_F(X11ShapesTest, ThinLineAndZeroLengthLineAreDrawn) {
     EXPECT_EQ(BackPixel(202, 200), (Rgb{0, 0, 0}));
 }
 
-TEST_F(X11ShapesTest, HalfTransparentWhiteBlendsInLinearLight) {
+TEST_F(CanvasDrawingTest, HalfTransparentWhiteBlendsInLinearLight) {
     DrawLineRgba(300, 300, 340, 300, 6, 255, 255, 255, 128);
     const Rgb blended = BackPixel(320, 300);
-    // Half of linear white over black is 0.5 linear, sRGB 188 (128/255 alpha: 187.6).
+    // 128/255 of linear white over black, encoded as sRGB again: 187.6.
+    const double linear = 128.0 / 255.0;
+    const double encoded = 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+    EXPECT_NEAR(blended[0], encoded * 255.0, 1.0);
     EXPECT_NEAR(blended[0], 188, 1);
     EXPECT_EQ(blended[0], blended[1]);
+    EXPECT_EQ(blended[0], blended[2]);
 }
 
-TEST_F(X11ShapesTest, RectanglesClampWidthButNotHeight) {
+TEST_F(CanvasDrawingTest, RectanglesClampWidthButNotHeight) {
     DrawRectRgba(100, 100, 50, 30, 0, 0, 255);
     EXPECT_EQ(BackPixel(100, 100), (Rgb{0, 0, 255}));
     EXPECT_EQ(BackPixel(149, 129), (Rgb{0, 0, 255}));
@@ -71,7 +91,7 @@ TEST_F(X11ShapesTest, RectanglesClampWidthButNotHeight) {
     EXPECT_EQ(BackPixel(405, 101), (Rgb{0, 0, 0}));
 }
 
-TEST_F(X11ShapesTest, RoundedRectangleIs44HighWithCornersOfRadius10) {
+TEST_F(CanvasDrawingTest, RoundedRectangleIs44HighWithCornersOfRadius10) {
     DrawRoundedRectRgba(100, 200, 100, 255, 128, 0);
     EXPECT_EQ(BackPixel(150, 200), (Rgb{255, 128, 0}));
     EXPECT_EQ(BackPixel(150, 243), (Rgb{255, 128, 0}));
@@ -89,7 +109,7 @@ TEST_F(X11ShapesTest, RoundedRectangleIs44HighWithCornersOfRadius10) {
     EXPECT_EQ(BackPixel(301, 220), (Rgb{0, 0, 0}));
 }
 
-TEST_F(X11ShapesTest, EndFramePresentsAndTheNextFrameStartsClean) {
+TEST_F(CanvasDrawingTest, EndFramePresentsAndTheNextFrameStartsClean) {
     DrawRectRgba(0, 0, 1000, 700, 255, 255, 255);
     EndFrame();
     BeginFrame(0, 0, 0);

@@ -1,6 +1,6 @@
-#include "canvas/platform/x11/freetype_text_face.h"
+#include "canvas/platform/freetype/freetype_text_face.h"
 
-#include "canvas/platform/x11/freetype_font_aliases.h"  // generated from nevrane_fonts.conf
+#include "canvas/platform/freetype/freetype_font_aliases.h"  // generated from nevrane_fonts.conf
 #include "canvas/text/glyph_atlas_layout.h"
 
 #include <GL/gl.h>
@@ -302,16 +302,10 @@ public:
 
     void draw_run(const unsigned char* bytes, std::size_t count) override {
         if (texture_ == 0 || count == 0) return;
-        const GLboolean blending = glIsEnabled(GL_BLEND);
-        GLint blend_source = GL_SRC_ALPHA;
-        GLint blend_target = GL_ONE_MINUS_SRC_ALPHA;
-        GLint binding = 0;
-        glGetIntegerv(GL_BLEND_SRC, &blend_source);
-        glGetIntegerv(GL_BLEND_DST, &blend_target);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
-
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Blending is the frame's (on, with its factors, separate ones for translucent windows);
+        // the run only adds its texture. The texture state it changes is saved and restored on
+        // the server side: asking for it would cost a query per run.
+        glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture_);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -338,10 +332,7 @@ public:
         glEnd();
         pen_x_ = x;
 
-        glDisable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding));
-        glBlendFunc(static_cast<GLenum>(blend_source), static_cast<GLenum>(blend_target));
-        if (!blending) glDisable(GL_BLEND);
+        glPopAttrib();
     }
 
 private:

@@ -1,8 +1,8 @@
 // Keys, pointer, custom chrome and text on a private X server driven by xdotool as a user would,
 // once without a window manager and once under openbox.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/private_x_server.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/private_x_server.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 #include "nevrane/runtime/runtime_error.h"
 
 #include <GL/gl.h>

@@ -1,8 +1,8 @@
 // Behaviour that needs a display of its own: with a window manager, without any server, with a
 // resource database, and when the server dies under a running program.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/tests/private_x_server.h"
-#include "canvas/tests/x11_test_support.h"
+#include "canvas/platform/x11/tests/private_x_server.h"
+#include "canvas/platform/x11/tests/x11_test_support.h"
 #include "nevrane/runtime/runtime_error.h"
 
 #include <X11/Xatom.h>
@@ -46,10 +46,24 @@ TEST(X11ResourceDatabase, XftDpiSetsTheScale) {
         OpenWindow("t", 0);
         EXPECT_EQ(Current().scale_percent, 150);
         EXPECT_EQ(Current().monitor_index, 1);
+        // The database is read again only once the root window's change notice has arrived.
+        const std::string larger = "Xft.dpi:\t192\n";
+        XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(larger.data()), static_cast<int>(larger.size()));
+        XSync(display, False);
+        UpdateWindowScale(Current());
+        EXPECT_EQ(Current().scale_percent, 150);
+        EXPECT_TRUE(PumpUntil([] {
+            UpdateWindowScale(Current());
+            return Current().scale_percent == 200;
+        }));
         // Without the resource the scale is the default's.
         XDeleteProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER);
         XSync(display, False);
-        UpdateWindowScale(Current());
+        EXPECT_TRUE(PumpUntil([] {
+            UpdateWindowScale(Current());
+            return Current().scale_percent == 100;
+        }));
         EXPECT_EQ(Current().scale_percent, 100);
     }
     XCloseDisplay(display);

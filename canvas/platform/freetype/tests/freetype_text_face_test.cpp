@@ -1,10 +1,12 @@
-#include "canvas/platform/x11/freetype_text_face.h"
+#include "canvas/platform/freetype/freetype_text_face.h"
 #include "canvas/text/tests/glx_test_window.h"
 #include "canvas/text/text_runs.h"
 
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -164,6 +166,22 @@ TEST_F(FreetypeTextFace, DrawsInTheCurrentColour) {
         strongest = std::max<int>(strongest, pixels[i]);
     }
     EXPECT_EQ(strongest, 255) << "full coverage inside the stems";
+}
+
+TEST_F(FreetypeTextFace, KeepsTheSeparateAlphaFactorsOfATranslucentWindowsFrame) {
+    // A translucent window's frame blends alpha with its own factors, for premultiplied output.
+    auto face = create_freetype_text_face(15, 400);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    draw(*face, 10, 40, "alpha");
+    GLint source_alpha = 0, target_alpha = 0, source = 0;
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &source_alpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &target_alpha);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    EXPECT_EQ(source_alpha, GL_ONE);
+    EXPECT_EQ(target_alpha, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 TEST_F(FreetypeTextFace, LeavesTheCanvasStateAsItFoundIt) {
