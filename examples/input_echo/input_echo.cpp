@@ -1,7 +1,10 @@
 // input_echo: opens a canvas window, draws the input it receives and prints one line for each
 // change ("typed <text>", "composition <0|1> <text>", "pointer <kind> <type> <x> <y> <pressure>",
-// "drop <count> <path>"). Escape or closing the window ends it with status 0; `input_echo --frames
-// N` ends by itself after N frames.
+// "drop <count> <path>"). L toggles the pointer lock and prints "motion <dx> <dy>" for the raw
+// motion taken each frame while locked; C offers the text "nevrane clipboard" and prints
+// "clipboard <last event> <render count>" on each change of the offer; each lifecycle
+// notification prints "lifecycle <kind> <parameter> <flag>". Escape or closing the window ends it
+// with status 0; `input_echo --frames N` ends by itself after N frames.
 //
 // Every source of input is watched once a frame and adds a report line for each change, so a
 // new kind of input is one more watch.
@@ -79,9 +82,50 @@ input_watch DropWatch() {
     };
 }
 
+// L requests or releases the pointer lock; while locked, the raw motion of each frame.
+input_watch PointerLockWatch() {
+    return [locked = false](std::vector<std::string>& lines) mutable {
+        if (KeyPressed("l")) {
+            locked = !locked;
+            if (locked) {
+                RequestPointerLock();
+            } else {
+                ReleasePointerLock();
+            }
+        }
+        if (!locked) return;
+        const raw_motion_sums motion = TakeRawMotion();
+        if (motion.dx == 0 && motion.dy == 0) return;
+        lines.push_back("motion " + Number(motion.dx) + " " + Number(motion.dy));
+    };
+}
+
+// C offers the clipboard text; every change of the offer's last event or render count.
+input_watch ClipboardWatch() {
+    return [events = std::uint64_t{0}, rendered = std::uint64_t{0}](std::vector<std::string>& lines) mutable {
+        if (KeyPressed("c")) OfferClipboardText("nevrane clipboard");
+        const clipboard_offer_state offer = ReadClipboardOffer();
+        if (offer.events == events && offer.rendered == rendered) return;
+        events = offer.events;
+        rendered = offer.rendered;
+        lines.push_back("clipboard " + Number(static_cast<std::int64_t>(offer.last_event)) + " " +
+                        Number(static_cast<std::int64_t>(offer.rendered)));
+    };
+}
+
+input_watch LifecycleWatch() {
+    return [count = std::uint64_t{0}](std::vector<std::string>& lines) mutable {
+        const lifecycle_state record = ReadLifecycleRecord();
+        if (record.count == count) return;
+        count = record.count;
+        lines.push_back("lifecycle " + Number(record.kind) + " " + Number(static_cast<std::int64_t>(record.parameter)) +
+                        " " + (record.flag ? "1" : "0"));
+    };
+}
+
 void DrawFrame(const std::vector<std::string>& shown) {
     BeginFrame(16, 18, 22);
-    DrawTextStyled("Input echo: type, compose, point or drop files here. Escape ends.", 24, 20, 330, 230, 232, 236);
+    DrawTextStyled("Input echo: type, compose, point or drop files here. L locks, C copies, Escape ends.", 24, 20, 330, 230, 232, 236);
     int y = 70;
     for (const std::string& line : shown) {
         DrawTextStyled(line, 24, y, 0, 180, 200, 220);
@@ -92,9 +136,11 @@ void DrawFrame(const std::vector<std::string>& shown) {
 
 }  // namespace
 
-// The watches of typed text, composition, pointer events and drops, in that order.
+// The watches of typed text, composition, pointer events, drops, the pointer lock, the clipboard
+// offer and lifecycle notifications, in that order.
 std::vector<input_watch> StandardInputWatches() {
-    return {TypedTextWatch(), CompositionWatch(), PointerWatch(), DropWatch()};
+    return {TypedTextWatch(), CompositionWatch(), PointerWatch(), DropWatch(),
+            PointerLockWatch(), ClipboardWatch(), LifecycleWatch()};
 }
 
 // Polls every watch once; the lines go to standard output at once and into `shown`, which keeps
