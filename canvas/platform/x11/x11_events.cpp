@@ -42,7 +42,6 @@ void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, 
 }
 
 bool x11_platform::peek_message(platform_message& message) {
-    last_has_key_event_ = false;
     if (session_services_) session_services_->poll();
     dispatched_data_.reset();
     if (queue_.empty()) {

@@ -272,7 +272,6 @@ private:
     void forget_service_window(Window window);
     Window confine_window_ = 0;
     Window raw_window_ = 0;
-    int xinput_opcode_ = -1;
     Cursor blank_cursor_ = 0;
     struct raw_report {
         message_lparam name = 0;
