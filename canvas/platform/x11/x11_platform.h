@@ -82,6 +82,8 @@ public:
     bool window_maximized(native_window window) override;
     bool window_rect(native_window window, screen_rect& rect) override;
     bool set_window_rect(native_window window, const screen_rect& rect) override;
+    void accept_dropped_files(native_window window) override;
+    void register_touch_window(native_window window) override;
     void register_session_notifications(native_window window) override;
     void unregister_session_notifications(native_window window) override;
     void apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
