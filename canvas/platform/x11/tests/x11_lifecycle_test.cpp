@@ -268,9 +268,9 @@ private:
                                              ++static_cast<test_session_manager*>(me)->saves_done;
                                          },
                                          data};
-        callbacks->close_connection = {[](SmsConn connection, SmPointer, int count, char** reasons) {
+        callbacks->close_connection = {[](SmsConn closing, SmPointer, int count, char** reasons) {
                                            SmFreeReasons(count, reasons);
-                                           SmsCleanUp(connection);
+                                           SmsCleanUp(closing);
                                        },
                                        data};
         callbacks->set_properties = {[](SmsConn, SmPointer, int count, SmProp** properties) {
@@ -282,7 +282,7 @@ private:
                                             SmFreeReasons(count, names);
                                         },
                                         data};
-        callbacks->get_properties = {[](SmsConn connection, SmPointer) { SmsReturnProperties(connection, 0, nullptr); },
+        callbacks->get_properties = {[](SmsConn asking, SmPointer) { SmsReturnProperties(asking, 0, nullptr); },
                                      data};
         return 1;
     }
