@@ -280,6 +280,17 @@ private:
         std::uint8_t bytes[48] = {};
     };
     std::deque<raw_report> raw_reports_;
+    struct raw_event_identity {
+        unsigned long serial = 0;
+        Time time = 0;
+        int device = 0;
+        int source = 0;
+        double dx = 0;
+        double dy = 0;
+        bool operator==(const raw_event_identity&) const = default;
+    };
+    raw_event_identity last_raw_event_;
+    bool last_raw_was_copy_ = false;
     message_lparam next_raw_report_ = 1;
 
     // Clipboard: a hidden window of the backend owns CLIPBOARD for the window that offers text,

@@ -137,7 +137,16 @@ void x11_platform::translate_raw_motion(XGenericEventCookie& cookie) {
     double dx = 0;
     double dy = 0;
     RawDeltas(*raw, dx, dy);
+    // A client that has declared XInput 2.2 (touch needs it) and grabs the pointer is sent each
+    // raw event twice in a row, identical to the byte: the second copy is not new motion. Two
+    // real moves can be identical too (same delta within one millisecond), so of a run of equal
+    // events every second one is the copy.
+    const raw_event_identity identity{cookie.serial, raw->time, raw->deviceid, raw->sourceid, dx, dy};
+    const bool repeated = identity == last_raw_event_ && !last_raw_was_copy_;
+    last_raw_event_ = identity;
+    last_raw_was_copy_ = repeated;
     XFreeEventData(connection_->display(), &cookie);
+    if (repeated) return;
     raw_report report;
     report.name = next_raw_report_++;
     const std::uint32_t type = kRawInputTypeMouse;
