@@ -3,6 +3,7 @@
 #include "canvas/frame.h"
 #include "canvas/layered_output.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
+#include "canvas/platform/x11/x11_error_trap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,8 +16,10 @@ namespace {
 
 class X11LayeredTest : public X11CanvasTest {
 protected:
-    // The ARGB value the X server holds for window pixel (x, y).
+    // The ARGB value the X server holds for window pixel (x, y); 0 until the window is
+    // viewable (reading an unmapped window is a BadMatch, which the trap keeps from ending us).
     unsigned long ServerPixel(int x, int y) {
+        x11_error_trap trap(observer());
         XImage* image = XGetImage(observer(), XWindow(), x, y, 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr) return 0;
         const unsigned long pixel = XGetPixel(image, 0, 0);
