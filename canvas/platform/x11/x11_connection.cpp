@@ -12,9 +12,11 @@ namespace nevrane {
 namespace {
 
 // The displays of the open connections, whose errors outside traps are reported here; errors of
-// other connections in the process go on to the handler that was there before.
+// other connections in the process go on to the handler that was there before. Never destroyed:
+// a connection owned by another static object closes during exit, possibly after this list
+// would have been destroyed.
 std::vector<Display*>& OwnDisplays() {
-    static std::vector<Display*> displays;
+    static std::vector<Display*>& displays = *new std::vector<Display*>;
     return displays;
 }
 // The handlers in place before the first of them opened, put back when the last one closes.
