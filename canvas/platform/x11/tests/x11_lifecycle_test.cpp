@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,24 +229,35 @@ public:
             if (accepted != nullptr) ice_ = accepted;
         }
         if (ice_ != nullptr && Readable(IceConnectionNumber(ice_))) {
-            if (IceProcessMessages(ice_, nullptr, nullptr) != IceProcessMessagesSuccess) ice_ = nullptr;
+            switch (IceProcessMessages(ice_, nullptr, nullptr)) {
+            case IceProcessMessagesSuccess: break;
+            case IceProcessMessagesConnectionClosed: ice_ = nullptr; break;  // freed by the library
+            case IceProcessMessagesIOError: EndConnection(); break;
+            }
         }
     }
     void SaveYourselfForShutdown() { SmsSaveYourself(client_, SmSaveLocal, True, SmInteractStyleNone, False); }
     void ShutdownCancelled() { SmsShutdownCancelled(client_); }
     void Die() { SmsDie(client_); }
-    // Gone without a word, as when the session manager crashes.
+    // Gone without a word, as when the session manager crashes: the client sees the end of the
+    // stream, and nothing more is sent while the connection's memory is given back.
     void Disappear() {
-        if (ice_ != nullptr) {
-            close(IceConnectionNumber(ice_));
-            ice_ = nullptr;
-        }
+        if (ice_ == nullptr) return;
+        ::shutdown(IceConnectionNumber(ice_), SHUT_RDWR);
+        EndConnection();
     }
 
     bool registered = false;
     int saves_done = 0;
 
 private:
+    void EndConnection() {
+        if (client_ != nullptr) SmsCleanUp(client_);
+        client_ = nullptr;
+        IceSetShutdownNegotiation(ice_, False);
+        IceCloseConnection(ice_);
+        ice_ = nullptr;
+    }
     static bool Readable(int fd) {
         pollfd entry{fd, POLLIN, 0};
         return ::poll(&entry, 1, 0) > 0;
@@ -268,9 +280,14 @@ private:
                                              ++static_cast<test_session_manager*>(me)->saves_done;
                                          },
                                          data};
-        callbacks->close_connection = {[](SmsConn closing, SmPointer, int count, char** reasons) {
+        callbacks->close_connection = {[](SmsConn closing, SmPointer me, int count, char** reasons) {
                                            SmFreeReasons(count, reasons);
+                                           // Freed once the message being processed is done with.
+                                           IceConn ice = SmsGetIceConnection(closing);
                                            SmsCleanUp(closing);
+                                           static_cast<test_session_manager*>(me)->client_ = nullptr;
+                                           IceSetShutdownNegotiation(ice, False);
+                                           IceCloseConnection(ice);
                                        },
                                        data};
         callbacks->set_properties = {[](SmsConn, SmPointer, int count, SmProp** properties) {
@@ -288,7 +305,9 @@ private:
     }
     static Status Register(SmsConn connection, SmPointer data, char* previous_id) {
         std::free(previous_id);
-        SmsRegisterClientReply(connection, SmsGenerateClientID(connection));
+        char* id = SmsGenerateClientID(connection);  // the reply keeps a copy
+        SmsRegisterClientReply(connection, id);
+        std::free(id);
         static_cast<test_session_manager*>(data)->registered = true;
         return 1;
     }
