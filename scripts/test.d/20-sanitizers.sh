@@ -1,8 +1,29 @@
 #!/usr/bin/env bash
-# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests and the X11 backend's tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNEVRANE_SANITIZE=ON -DNEVRANE_BENCHMARKS=OFF -DNEVRANE_EXAMPLES=OFF \
   -DNEVRANE_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "${NEVRANE_JOBS:-2}"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L unit --timeout 900
+
+# libGL loads Mesa's driver with dlopen and unloads it with the last context, before the leak
+# check at exit: the driver's own allocations then look unreachable and come from an unknown
+# module, so nothing could tell them from ours. Preloaded, the driver stays mapped to the end.
+# It cannot come before the sanitizer's runtime in the library list, which is what the link
+# order check is about; the driver replaces none of the functions the runtime intercepts.
+driver=""
+for dir in "/usr/lib/$(gcc -print-multiarch)/dri" /usr/lib64/dri /usr/lib/dri; do
+  if [[ -f "$dir/swrast_dri.so" ]]; then
+    driver="$dir/swrast_dri.so"
+    break
+  fi
+done
+if [[ -z "$driver" ]]; then
+  echo "Mesa's software driver (swrast_dri.so) not found" >&2
+  exit 1
+fi
+
+LD_PRELOAD="$driver" \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L 'unit|x11' --timeout 900
