@@ -6,11 +6,16 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNEVRANE_SANITIZE=ON -DNE
   -DNEVRANE_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "${NEVRANE_JOBS:-2}"
 
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L unit --timeout 900
+
+# The X11 tests, the program's end-to-end runs included (their programs are built here too).
 # libGL loads Mesa's driver with dlopen and unloads it with the last context, before the leak
-# check at exit: the driver's own allocations then look unreachable and come from an unknown
-# module, so nothing could tell them from ours. Preloaded, the driver stays mapped to the end.
-# It cannot come before the sanitizer's runtime in the library list, which is what the link
-# order check is about; the driver replaces none of the functions the runtime intercepts.
+# check at exit: what the driver still holds then looks unreachable and comes from an unknown
+# module, not to be told apart from ours. Preloaded, the driver stays mapped to the end and its
+# memory reachable. It cannot come before the sanitizer's runtime in the library list, which is
+# what the link order check is about; the driver replaces none of the functions the runtime
+# intercepts. Only these tests pay for loading it.
 driver=""
 for dir in "/usr/lib/$(gcc -print-multiarch)/dri" /usr/lib64/dri /usr/lib/dri; do
   if [[ -f "$dir/swrast_dri.so" ]]; then
@@ -22,8 +27,5 @@ if [[ -z "$driver" ]]; then
   echo "Mesa's software driver (swrast_dri.so) not found" >&2
   exit 1
 fi
-
-LD_PRELOAD="$driver" \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:verify_asan_link_order=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L 'unit|x11' --timeout 900
+LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
+  ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L x11 --timeout 900
