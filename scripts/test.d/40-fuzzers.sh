@@ -2,6 +2,6 @@
 # The libFuzzer targets, built with clang and run for a bounded time on their seed corpora.
 set -euo pipefail
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNEVRANE_FUZZ=ON -DNEVRANE_TESTS=OFF -DNEVRANE_BENCHMARKS=OFF -DNEVRANE_EXAMPLES=OFF >/dev/null
+  -DNEVRANE_FUZZ=ON -DNEVRANE_TESTS=OFF -DNEVRANE_BENCHMARKS=OFF -DNEVRANE_EXAMPLES=OFF -DNEVRANE_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "${NEVRANE_JOBS:-2}"
 ctest --test-dir build-fuzz --output-on-failure -L fuzz --timeout 600

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$PWD
 build="${NEVRANE_WINDOWS_BUILD:-build-win}"  # another directory for a developer's own runs
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DNEVRANE_WERROR=ON >/dev/null
 cmake --build "$build" -j "${NEVRANE_JOBS:-2}"
 
 export WINEPREFIX="$root/$build/wineprefix"
