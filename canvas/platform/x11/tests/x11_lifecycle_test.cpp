@@ -230,9 +230,14 @@ public:
         }
         if (ice_ != nullptr && Readable(IceConnectionNumber(ice_))) {
             switch (IceProcessMessages(ice_, nullptr, nullptr)) {
-            case IceProcessMessagesSuccess: break;
-            case IceProcessMessagesConnectionClosed: ice_ = nullptr; break;  // freed by the library
-            case IceProcessMessagesIOError: EndConnection(); break;
+                case IceProcessMessagesSuccess:
+                    break;
+                case IceProcessMessagesConnectionClosed:  // already freed by the library
+                    ice_ = nullptr;
+                    break;
+                case IceProcessMessagesIOError:
+                    EndConnection();
+                    break;
             }
         }
     }
