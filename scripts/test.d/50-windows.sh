@@ -48,3 +48,16 @@ NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
 # The end of the session reaches a running program and its lifecycle record.
 NEVRANE_WINE_LIFECYCLE_PROBE="$root/$build/canvas/platform/win32/nevrane_lifecycle_probe.exe" \
   python3 canvas/platform/win32/tests/end_session_wine_test.py
+
+# A real X drop through Wine onto input_echo, from the native test-side XDND source (the regular
+# build's, or one built here when that build is absent). The test runs on an X server of its own.
+stop_wine
+xdnd_source="$root/build/tools/nevrane_xdnd_source"
+if [[ ! -x "$xdnd_source" ]]; then
+  cmake -S . -B "$build/host-tools" -DCMAKE_BUILD_TYPE=Release -DNEVRANE_BENCHMARKS=OFF >/dev/null
+  cmake --build "$build/host-tools" -j "${NEVRANE_JOBS:-2}" --target nevrane_xdnd_source
+  xdnd_source="$root/$build/host-tools/tools/nevrane_xdnd_source"
+fi
+NEVRANE_WINE_INPUT_ECHO="$root/$build/examples/input_echo.exe" \
+  NEVRANE_XDND_SOURCE="$xdnd_source" \
+  python3 canvas/platform/win32/tests/xdnd_drop_wine_test.py
