@@ -1,6 +1,7 @@
 // Costs of committing to the store: per command while a store fills to its limits, one request
 // with a very long delta, and one large image beside a plain copy of its payload bytes.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -23,6 +24,13 @@ const std::vector<owner_request>& all_owners() {
     return owners;
 }
 
+// Minor page faults so far: memory the process touches for the first time costs one each.
+long minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void commit_owner(nevrane::retained_resource_store& store, std::int32_t k) {
     const owner_request& r = all_owners()[static_cast<std::size_t>(k)];
     const auto outcome = store.commit_binding(r.fragment, r.delta, store.revision());
@@ -35,18 +43,23 @@ void BM_CommitBindingPerCommandAtFill(benchmark::State& state) {
     constexpr std::int32_t window = 64;
     const auto target = static_cast<std::int32_t>(nevrane::store_limits::owners * state.range(0) / 100);
     all_owners();
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<nevrane::retained_resource_store>("main");
         for (std::int32_t k = 0; k < target - window; ++k) commit_owner(*store, k);
+        const long faults_before = minor_faults();
         state.ResumeTiming();
         for (std::int32_t k = target - window; k < target; ++k) commit_owner(*store, k);
         state.PauseTiming();
+        faults += minor_faults() - faults_before;
         store.reset();
         state.ResumeTiming();
     }
     state.counters["commands"] = benchmark::Counter(static_cast<double>(state.iterations()) * window * 16,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["page_faults_per_command"] =
+        static_cast<double>(faults) / (static_cast<double>(state.iterations()) * window * 16);
 }
 BENCHMARK(BM_CommitBindingPerCommandAtFill)->Arg(10)->Arg(50)->Arg(100)->Iterations(8)->Unit(benchmark::kMicrosecond);
 
