@@ -1,6 +1,7 @@
 // Costs of committing to the store: per command while a store fills to its limits, one request
 // with a very long delta, and one large image beside a plain copy of its payload bytes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstring>
@@ -38,8 +39,11 @@ void commit_owner(nevrane::retained_resource_store& store, std::int32_t k) {
 }
 
 // Times the 64 owners (1024 commands) that bring the store to the given share of its owner,
-// entry and command limits; the owners before them are committed untimed.
-void BM_CommitBindingPerCommandAtFill(benchmark::State& state) {
+// entry and command limits; the owners before them are committed untimed. With `fresh_memory`
+// the allocator hands the dropped store's pages back to the system before the next one is
+// filled: otherwise a store small enough for the allocator to keep is refilled into pages the
+// previous iteration already touched, and only the larger stores pay for first touches.
+void commit_at_fill(benchmark::State& state, bool fresh_memory) {
     constexpr std::int32_t window = 64;
     const auto target = static_cast<std::int32_t>(nevrane::store_limits::owners * state.range(0) / 100);
     all_owners();
@@ -54,6 +58,7 @@ void BM_CommitBindingPerCommandAtFill(benchmark::State& state) {
         state.PauseTiming();
         faults += minor_faults() - faults_before;
         store.reset();
+        if (fresh_memory) malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["commands"] = benchmark::Counter(static_cast<double>(state.iterations()) * window * 16,
@@ -61,7 +66,17 @@ void BM_CommitBindingPerCommandAtFill(benchmark::State& state) {
     state.counters["page_faults_per_command"] =
         static_cast<double>(faults) / (static_cast<double>(state.iterations()) * window * 16);
 }
+
+void BM_CommitBindingPerCommandAtFill(benchmark::State& state) { commit_at_fill(state, false); }
 BENCHMARK(BM_CommitBindingPerCommandAtFill)->Arg(10)->Arg(50)->Arg(100)->Iterations(8)->Unit(benchmark::kMicrosecond);
+
+void BM_CommitBindingPerCommandAtFillFreshMemory(benchmark::State& state) { commit_at_fill(state, true); }
+BENCHMARK(BM_CommitBindingPerCommandAtFillFreshMemory)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(8)
+    ->Unit(benchmark::kMicrosecond);
 
 // One binding that offers 65535 new paints and names the last one from each of 4096 commands:
 // every admission and reference asks what the same request admitted before it.
