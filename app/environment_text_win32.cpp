@@ -29,11 +29,12 @@ std::string environment_text(const std::string& name) {
     if (length == 0 || length >= needed || length != needed - 1) return {};
 
     const int units = static_cast<int>(length);
-    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, value.c_str(), units, nullptr, 0, nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, value.c_str(), units, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0 || static_cast<std::size_t>(bytes) > kEnvironmentMaxUtf8Bytes) return {};
     std::string text(static_cast<std::size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, value.c_str(), units, text.data(), bytes, nullptr, nullptr) !=
-        bytes) {
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, value.c_str(), units, text.data(), bytes, nullptr,
+                            nullptr) != bytes) {
         return {};
     }
     return text;

@@ -5,8 +5,8 @@
 namespace nevrane {
 
 namespace {
-constexpr float kInitialParameters[neural_graph_model::parameter_count] = {
-    0.4f, -0.6f, 0.2f, -0.3f, 0.7f, -0.4f, 0.8f, 0.5f, 0.1f, 0.6f, -0.8f, 0.3f, 0.0f};
+constexpr float kInitialParameters[neural_graph_model::parameter_count] = {0.4f, -0.6f, 0.2f, -0.3f, 0.7f, -0.4f, 0.8f,
+                                                                           0.5f, 0.1f,  0.6f, -0.8f, 0.3f, 0.0f};
 constexpr float kLearningRate = 0.15f;
 }  // namespace
 

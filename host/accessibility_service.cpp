@@ -80,8 +80,8 @@ bool native_ui_host_provider::accessibility_batch_commit(std::int32_t thread, st
     const restore_on_exception<std::int32_t> batch_state_if_failed(batchState);
     batchState = 0;
     record_host_event("accessibility", "tree", "batch-commit",
-                      format_message("nodes={0}", {decimal_text(static_cast<std::int64_t>(nodeIds.size()))}),
-                      timestamp, correlation, 1);
+                      format_message("nodes={0}", {decimal_text(static_cast<std::int64_t>(nodeIds.size()))}), timestamp,
+                      correlation, 1);
     return true;
 }
 

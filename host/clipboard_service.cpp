@@ -12,8 +12,8 @@ bool native_ui_host_provider::is_supported_clipboard_format(const std::string& f
 }
 
 bool native_ui_host_provider::clipboard_set(const std::string& owner, const std::string& format,
-                                            const std::string& data, bool delayed, bool permitted,
-                                            std::int32_t thread, std::int32_t timestamp, std::int32_t correlation) {
+                                            const std::string& data, bool delayed, bool permitted, std::int32_t thread,
+                                            std::int32_t timestamp, std::int32_t correlation) {
     if (!guard(thread, "clipboard")) return false;
     if (!permitted || owner.empty() || !is_supported_clipboard_format(format) ||
         (delayed && !has_capability("delayed-clipboard"))) {
@@ -29,8 +29,8 @@ bool native_ui_host_provider::clipboard_set(const std::string& owner, const std:
     return true;
 }
 
-bool native_ui_host_provider::clipboard_materialize(const std::string& owner, const std::string& data,
-                                                    bool permitted, std::int32_t thread, std::int32_t timestamp,
+bool native_ui_host_provider::clipboard_materialize(const std::string& owner, const std::string& data, bool permitted,
+                                                    std::int32_t thread, std::int32_t timestamp,
                                                     std::int32_t correlation) {
     if (!guard(thread, "clipboard")) return false;
     if (!permitted || owner != clipboardOwner || !clipboardDelayed) {

@@ -87,20 +87,20 @@ bool native_ui_host_provider::display_publish(const display_info& display, std::
     return true;
 }
 
-bool native_ui_host_provider::display_topology(std::int32_t thread, std::int32_t timestamp,
-                                               std::int32_t correlation) {
+bool native_ui_host_provider::display_topology(std::int32_t thread, std::int32_t timestamp, std::int32_t correlation) {
     if (!guard(thread, "display-topology")) return false;
     if (displayIds.empty()) return reject("display-topology", "no-displays");
     std::int64_t primaries = 0;
     for (const bool primary : displayPrimary) primaries += primary ? 1 : 0;
-    if (primaries != 1) return reject("display-topology", format_message("primary-count={0}", {decimal_text(primaries)}));
+    if (primaries != 1)
+        return reject("display-topology", format_message("primary-count={0}", {decimal_text(primaries)}));
     const restore_on_exception<std::int64_t> revision_if_failed(topologyRevision);
     ++topologyRevision;
-    record_host_event("display", "topology", "changed",
-                      format_message("revision={0}; displays={1}",
-                                     {decimal_text(topologyRevision),
-                                      decimal_text(static_cast<std::int64_t>(displayIds.size()))}),
-                      timestamp, correlation, 2);
+    record_host_event(
+        "display", "topology", "changed",
+        format_message("revision={0}; displays={1}",
+                       {decimal_text(topologyRevision), decimal_text(static_cast<std::int64_t>(displayIds.size()))}),
+        timestamp, correlation, 2);
     return true;
 }
 

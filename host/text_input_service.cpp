@@ -8,11 +8,11 @@
 namespace nevrane {
 
 bool native_ui_host_provider::text_input_begin(
-    const std::string& window, const std::string& preedit, std::int32_t newSelectionStart,
-    std::int32_t newSelectionEnd, std::int32_t newReplacementFirst, std::int32_t newReplacementSecond,
-    std::int32_t newCaretX, std::int32_t newCaretY, std::int32_t newCaretWidth, std::int32_t newCaretHeight,
-    std::int32_t newCandidateX, std::int32_t newCandidateY, const std::string& newPurpose, const std::string& newHints,
-    bool deadKey, bool virtualKeyboard, std::int32_t thread, std::int32_t timestamp, std::int32_t correlation) {
+    const std::string& window, const std::string& preedit, std::int32_t newSelectionStart, std::int32_t newSelectionEnd,
+    std::int32_t newReplacementFirst, std::int32_t newReplacementSecond, std::int32_t newCaretX, std::int32_t newCaretY,
+    std::int32_t newCaretWidth, std::int32_t newCaretHeight, std::int32_t newCandidateX, std::int32_t newCandidateY,
+    const std::string& newPurpose, const std::string& newHints, bool deadKey, bool virtualKeyboard, std::int32_t thread,
+    std::int32_t timestamp, std::int32_t correlation) {
     // The parameters are named new...: the members they set carry the plain names.
     if (!guard(thread, "text-input")) return false;
     if (window.empty() || newSelectionStart < 0 || newSelectionEnd < 0 || newReplacementFirst < 0 ||
@@ -41,9 +41,8 @@ bool native_ui_host_provider::text_input_begin(
         {format_message("selection={0},{1}; replacement={2},{3}",
                         {decimal_text(newSelectionStart), decimal_text(newSelectionEnd),
                          decimal_text(newReplacementFirst), decimal_text(newReplacementSecond)}),
-         format_message("caret={0},{1},{2},{3}",
-                        {decimal_text(newCaretX), decimal_text(newCaretY), decimal_text(newCaretWidth),
-                         decimal_text(newCaretHeight)}),
+         format_message("caret={0},{1},{2},{3}", {decimal_text(newCaretX), decimal_text(newCaretY),
+                                                  decimal_text(newCaretWidth), decimal_text(newCaretHeight)}),
          format_message("candidate={0},{1}; purpose={2}; hints={3}",
                         {decimal_text(newCandidateX), decimal_text(newCandidateY), newPurpose, newHints}),
          format_message("dead-key={0}; virtual-keyboard={1}", {bool_text(deadKey), bool_text(virtualKeyboard)})});
@@ -106,20 +105,19 @@ bool native_ui_host_provider::text_focus_transfer(const std::string& fromWindow,
         return reject("text-focus-transfer", "invalid-source-or-destination");
     }
     if (composing) {
-        record_host_event("text-input", fromWindow, "focus-cancel", "composition-cancelled-before-transfer",
-                          timestamp, correlation, 1);
+        record_host_event("text-input", fromWindow, "focus-cancel", "composition-cancelled-before-transfer", timestamp,
+                          correlation, 1);
         composing = false;
         preeditText.clear();
     }
     textWindow = toWindow;
-    record_host_event("text-input", toWindow, "focus", format_message("from={0}", {fromWindow}), timestamp,
-                      correlation, 1);
+    record_host_event("text-input", toWindow, "focus", format_message("from={0}", {fromWindow}), timestamp, correlation,
+                      1);
     return true;
 }
 
 bool native_ui_host_provider::virtual_keyboard(bool requested, bool visible, const std::string& keyboardState,
-                                               std::int32_t thread, std::int32_t timestamp,
-                                               std::int32_t correlation) {
+                                               std::int32_t thread, std::int32_t timestamp, std::int32_t correlation) {
     if (!guard(thread, "virtual-keyboard")) return false;
     keyboardRequested = requested;
     keyboardVisible = visible;

@@ -54,10 +54,12 @@ int main() {
         bool ok = TimeFrames("PlaygroundFrame", [&] { return nevrane::RunFrame(loop, model, 0); });
         nevrane::neural_graph_model drawn;
         const std::vector<float> history(100, 0.3f);
-        ok = TimeFrames("PlaygroundDrawingOnly", [&] {
-                 nevrane::DrawPlaygroundFrame(drawn, nevrane::frame_inputs{1, true, history, 0.3f});
-                 return true;
-             }) && ok;
+        ok = TimeFrames("PlaygroundDrawingOnly",
+                        [&] {
+                            nevrane::DrawPlaygroundFrame(drawn, nevrane::frame_inputs{1, true, history, 0.3f});
+                            return true;
+                        }) &&
+             ok;
         std::fflush(stdout);
         return ok ? 0 : 1;
     } catch (const std::exception& error) {

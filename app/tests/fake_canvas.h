@@ -16,9 +16,9 @@ struct canvas_call {
 
 struct canvas_script {
     bool record = true;
-    bool open_fails = false;           // OpenWindow raises the window-creation error
-    bool foreground = true;            // a canvas window is the foreground window
-    int mouse_x = -1;                  // client coordinates; -1 is outside the window
+    bool open_fails = false;  // OpenWindow raises the window-creation error
+    bool foreground = true;   // a canvas window is the foreground window
+    int mouse_x = -1;         // client coordinates; -1 is outside the window
     int mouse_y = -1;
     bool left_down = false;
     std::map<std::string, int> pending_keys;  // lower-case key name -> presses not yet taken

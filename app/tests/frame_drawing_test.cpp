@@ -45,10 +45,13 @@ std::vector<std::string> call_signature() {
 }
 
 TEST(Nearest, RoundsHalvesAwayFromZero) {
-    const struct { float value; int expected; } cases[] = {
-        {0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {-0.5f, -1}, {1.5f, 2}, {-2.5f, -3}, {2.4999f, 2}, {82.5f, 83},
-        {std::numeric_limits<float>::quiet_NaN(), 0}, {1e20f, INT_MAX}, {-1e20f, INT_MIN},
-        {std::numeric_limits<float>::infinity(), INT_MAX}};
+    const struct {
+        float value;
+        int expected;
+    } cases[] = {{0.0f, 0},        {0.49f, 0},        {0.5f, 1},
+                 {-0.5f, -1},      {1.5f, 2},         {-2.5f, -3},
+                 {2.4999f, 2},     {82.5f, 83},       {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {1e20f, INT_MAX}, {-1e20f, INT_MIN}, {std::numeric_limits<float>::infinity(), INT_MAX}};
     for (const auto& c : cases) EXPECT_EQ(nearest(c.value), c.expected) << c.value;
 }
 
@@ -76,10 +79,13 @@ TEST_F(FrameDrawing, DiscIsMadeOfRoundedRows) {
 }
 
 TEST_F(FrameDrawing, WeightEdgeColourAndThicknessFollowTheWeight) {
-    const struct { float weight; int thickness; int r, g, b; } cases[] = {
-        {0.0f, 1, 103, 213, 183}, {-0.0f, 1, 103, 213, 183}, {0.5f, 2, 103, 213, 183},
-        {-4.2f, 5, 229, 124, 168}, {1.49f, 2, 103, 213, 183},  {-0.3f, 1, 229, 124, 168},
-        {100.0f, 5, 103, 213, 183}};
+    const struct {
+        float weight;
+        int thickness;
+        int r, g, b;
+    } cases[] = {{0.0f, 1, 103, 213, 183},  {-0.0f, 1, 103, 213, 183}, {0.5f, 2, 103, 213, 183},
+                 {-4.2f, 5, 229, 124, 168}, {1.49f, 2, 103, 213, 183}, {-0.3f, 1, 229, 124, 168},
+                 {100.0f, 5, 103, 213, 183}};
     for (const auto& c : cases) {
         fake::canvas().calls.clear();
         DrawWeightEdge(1, 2, 3, 4, c.weight);
@@ -90,7 +96,11 @@ TEST_F(FrameDrawing, WeightEdgeColourAndThicknessFollowTheWeight) {
 }
 
 TEST_F(FrameDrawing, PointerOverAsksFreshlyAndStopsAtTheFirstFailure) {
-    const struct { int mouse_x, mouse_y; bool inside; std::vector<std::string> queries; } cases[] = {
+    const struct {
+        int mouse_x, mouse_y;
+        bool inside;
+        std::vector<std::string> queries;
+    } cases[] = {
         {-1, -1, false, {"MouseX"}},
         {110, 50, false, {"MouseX", "MouseX"}},  // x + width is outside
         {109, 9, false, {"MouseX", "MouseX", "MouseY"}},
@@ -110,8 +120,11 @@ TEST_F(FrameDrawing, PointerOverAsksFreshlyAndStopsAtTheFirstFailure) {
 }
 
 TEST_F(FrameDrawing, ButtonColourShowsActiveAndHover) {
-    const struct { bool active; int mouse_x; int r, g, b; } cases[] = {
-        {true, -1, 48, 116, 96}, {false, -1, 37, 53, 58}, {true, 50, 60, 128, 108}, {false, 50, 49, 65, 70}};
+    const struct {
+        bool active;
+        int mouse_x;
+        int r, g, b;
+    } cases[] = {{true, -1, 48, 116, 96}, {false, -1, 37, 53, 58}, {true, 50, 60, 128, 108}, {false, 50, 49, 65, 70}};
     for (const auto& c : cases) {
         fake::canvas().calls.clear();
         fake::canvas().script.mouse_x = c.mouse_x;
@@ -141,10 +154,10 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
     const std::vector<std::string> card = {"MouseX", "DrawRoundedRectRgba", "DrawTextStyled"};
     std::vector<std::string> expected = {"BeginFrame", "DrawTextStyled x3"};
     for (int j = 0; j < 4; ++j) expected.insert(expected.end(), card.begin(), card.end());
-    for (const char* part : {"DrawRectRgba x576", "DrawLineRgba x9", "DrawRectRgba x130", "DrawTextStyled x2",
-                             "DrawRectRgba x61", "DrawTextStyled", "DrawRectRgba x61", "DrawTextStyled",
-                             "DrawRectRgba x61", "DrawTextStyled", "DrawRectRgba x85", "DrawTextStyled x7",
-                             "DrawLineRgba x2"})
+    for (const char* part :
+         {"DrawRectRgba x576", "DrawLineRgba x9", "DrawRectRgba x130", "DrawTextStyled x2", "DrawRectRgba x61",
+          "DrawTextStyled", "DrawRectRgba x61", "DrawTextStyled", "DrawRectRgba x61", "DrawTextStyled",
+          "DrawRectRgba x85", "DrawTextStyled x7", "DrawLineRgba x2"})
         expected.push_back(part);
     for (int j = 0; j < 3; ++j) expected.insert(expected.end(), card.begin(), card.end());
     expected.back() = "DrawTextStyled x2";  // the last button's label and the legend
@@ -153,20 +166,32 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
     EXPECT_THAT(numbers_of_call("BeginFrame", 0), ElementsAre(17, 27, 34));
 
     const int label = 250, caption = 150;
-    const struct { const char* text; int x, y, size; } texts[] = {
-        {"OVRA / OPEN SOURCE PLAYGROUND", 34, 25, caption},
-        {"Nevrane", 34, 57, 330},
-        {"Watch a tiny neural network learn a nonlinear rule, one gradient at a time.", 36, 111, caption},
-        {"0 XOR 0", 51, 175, label}, {"0 XOR 1", 166, 175, label}, {"1 XOR 0", 281, 175, label},
-        {"1 XOR 1", 396, 175, label},
-        {"-1", 80, 301, label}, {"1", 80, 431, label},
-        {"-44", 288, 252, label}, {"38", 288, 342, label}, {"-17", 288, 432, label},  // 37.5 rounds up
-        {"31%", 509, 341, label},
-        {"INPUTS", 67, 493, caption}, {"HIDDEN / ACTIVATION x 100", 226, 493, caption},
-        {"OUTPUT", 507, 493, caption}, {"LEARNED DECISION FIELD", 658, 461, caption},
-        {"Loss: 0.639441", 658, 497, label}, {"Gradient updates: 0", 658, 532, caption},
-        {"Pause / Space", 51, 583, label}, {"Reset / R", 231, 583, label}, {"One batch", 381, 583, label},
-        {"Green / positive weights. Pink / negative. Thickness / magnitude. CPU training.", 36, 652, caption}};
+    const struct {
+        const char* text;
+        int x, y, size;
+    } texts[] = {{"OVRA / OPEN SOURCE PLAYGROUND", 34, 25, caption},
+                 {"Nevrane", 34, 57, 330},
+                 {"Watch a tiny neural network learn a nonlinear rule, one gradient at a time.", 36, 111, caption},
+                 {"0 XOR 0", 51, 175, label},
+                 {"0 XOR 1", 166, 175, label},
+                 {"1 XOR 0", 281, 175, label},
+                 {"1 XOR 1", 396, 175, label},
+                 {"-1", 80, 301, label},
+                 {"1", 80, 431, label},
+                 {"-44", 288, 252, label},
+                 {"38", 288, 342, label},
+                 {"-17", 288, 432, label},  // 37.5 rounds up
+                 {"31%", 509, 341, label},
+                 {"INPUTS", 67, 493, caption},
+                 {"HIDDEN / ACTIVATION x 100", 226, 493, caption},
+                 {"OUTPUT", 507, 493, caption},
+                 {"LEARNED DECISION FIELD", 658, 461, caption},
+                 {"Loss: 0.639441", 658, 497, label},
+                 {"Gradient updates: 0", 658, 532, caption},
+                 {"Pause / Space", 51, 583, label},
+                 {"Reset / R", 231, 583, label},
+                 {"One batch", 381, 583, label},
+                 {"Green / positive weights. Pink / negative. Thickness / magnitude. CPU training.", 36, 652, caption}};
     const auto drawn = fake::calls_named("DrawTextStyled");
     ASSERT_EQ(drawn.size(), std::size(texts));
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -178,10 +203,10 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
     }
 
     // Cards, then the three buttons; only card 1 (the selected sample) and the toggle are active.
-    const std::vector<std::vector<int>> rounded = {
-        {36, 164, 102, 37, 53, 58},  {151, 164, 102, 48, 116, 96}, {266, 164, 102, 37, 53, 58},
-        {381, 164, 102, 37, 53, 58}, {36, 572, 160, 48, 116, 96},  {216, 572, 130, 37, 53, 58},
-        {366, 572, 130, 37, 53, 58}};
+    const std::vector<std::vector<int>> rounded = {{36, 164, 102, 37, 53, 58},  {151, 164, 102, 48, 116, 96},
+                                                   {266, 164, 102, 37, 53, 58}, {381, 164, 102, 37, 53, 58},
+                                                   {36, 572, 160, 48, 116, 96}, {216, 572, 130, 37, 53, 58},
+                                                   {366, 572, 130, 37, 53, 58}};
     for (std::size_t i = 0; i < rounded.size(); ++i)
         EXPECT_THAT(numbers_of_call("DrawRoundedRectRgba", i), ElementsAreArray(rounded[i])) << i;
 
@@ -193,9 +218,13 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
             const auto& n = rects[k * 24 + c].numbers;
             ASSERT_THAT(std::vector<int>(n.begin(), n.begin() + 4), ElementsAre(658 + 11 * c, 176 + 11 * k, 11, 11));
         }
-    const struct { int row, column, r, g, b; } field[] = {
-        {0, 0, 164, 69, 133}, {0, 23, 182, 69, 124}, {23, 0, 106, 69, 162}, {23, 23, 153, 69, 139},
-        {12, 12, 164, 69, 133}};
+    const struct {
+        int row, column, r, g, b;
+    } field[] = {{0, 0, 164, 69, 133},
+                 {0, 23, 182, 69, 124},
+                 {23, 0, 106, 69, 162},
+                 {23, 23, 153, 69, 139},
+                 {12, 12, 164, 69, 133}};
     for (const auto& f : field) {
         const auto& n = rects[f.row * 24 + f.column].numbers;
         EXPECT_THAT(std::vector<int>(n.begin() + 4, n.end()), ElementsAre(f.r, f.g, f.b)) << f.row << "," << f.column;
@@ -203,10 +232,12 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
 
     // Edges of the initial weights: input a, input b, output, for each hidden unit.
     const int green[3] = {103, 213, 183}, pink[3] = {229, 124, 168};
-    const struct { int x1, y1, x2, y2, thickness; const int* colour; } edges[] = {
-        {96, 313, 305, 262, 1, green}, {96, 443, 305, 262, 2, pink},  {305, 262, 536, 352, 2, green},
-        {96, 313, 305, 352, 1, pink},  {96, 443, 305, 352, 2, green}, {305, 352, 536, 352, 2, pink},
-        {96, 313, 305, 442, 2, green}, {96, 443, 305, 442, 2, green}, {305, 442, 536, 352, 1, green}};
+    const struct {
+        int x1, y1, x2, y2, thickness;
+        const int* colour;
+    } edges[] = {{96, 313, 305, 262, 1, green}, {96, 443, 305, 262, 2, pink},  {305, 262, 536, 352, 2, green},
+                 {96, 313, 305, 352, 1, pink},  {96, 443, 305, 352, 2, green}, {305, 352, 536, 352, 2, pink},
+                 {96, 313, 305, 442, 2, green}, {96, 443, 305, 442, 2, green}, {305, 442, 536, 352, 1, green}};
     for (std::size_t i = 0; i < std::size(edges); ++i) {
         const auto& e = edges[i];
         EXPECT_THAT(numbers_of_call("DrawLineRgba", i),
@@ -218,9 +249,12 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
     EXPECT_THAT(numbers_of_call("DrawLineRgba", 10), ElementsAre(663, 577, 666, 602, 2, 128, 222, 179, 255));
 
     // Nodes: the top row and the widest row of each disc.
-    const struct { std::size_t first_row; int radius, cx, cy, r, g, b; } discs[] = {
-        {576, 32, 96, 313, 50, 117, 110},  {641, 32, 96, 443, 50, 117, 110}, {706, 30, 305, 262, 111, 87, 150},
-        {767, 30, 305, 352, 161, 87, 150}, {828, 30, 305, 442, 128, 87, 150}, {889, 42, 536, 352, 48, 119, 107}};
+    const struct {
+        std::size_t first_row;
+        int radius, cx, cy, r, g, b;
+    } discs[] = {{576, 32, 96, 313, 50, 117, 110},  {641, 32, 96, 443, 50, 117, 110},
+                 {706, 30, 305, 262, 111, 87, 150}, {767, 30, 305, 352, 161, 87, 150},
+                 {828, 30, 305, 442, 128, 87, 150}, {889, 42, 536, 352, 48, 119, 107}};
     ASSERT_EQ(rects.size(), 974u);
     for (const auto& d : discs) {
         EXPECT_THAT(rects[d.first_row].numbers, ElementsAre(d.cx, d.cy - d.radius, 1, 1, d.r, d.g, d.b));
@@ -238,9 +272,15 @@ TEST_F(FrameDrawing, InitialModelFrameHasEveryElementInOrder) {
 }
 
 TEST_F(FrameDrawing, ToggleLabelAndHistoryLineFollowTheState) {
-    const struct { bool running; std::size_t entries; const char* toggle; std::size_t lines; } cases[] = {
-        {true, 0, "Pause / Space", 0}, {false, 1, "Train / Space", 0}, {false, 2, "Train / Space", 1},
-        {true, 100, "Pause / Space", 99}};
+    const struct {
+        bool running;
+        std::size_t entries;
+        const char* toggle;
+        std::size_t lines;
+    } cases[] = {{true, 0, "Pause / Space", 0},
+                 {false, 1, "Train / Space", 0},
+                 {false, 2, "Train / Space", 1},
+                 {true, 100, "Pause / Space", 99}};
     for (const auto& c : cases) {
         fake::canvas().calls.clear();
         neural_graph_model model;

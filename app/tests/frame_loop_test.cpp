@@ -41,9 +41,9 @@ TEST_F(FrameLoop, OneFrameTrainsSamplesDrawsAndWaitsInOrder) {
         if (call.name == "SleepCancellable") step.append(" ").append(std::to_string(call.numbers[0]));
         steps.push_back(step);
     }
-    EXPECT_THAT(steps, ElementsAre("PumpMessages", "CurrentWindowStillOpen", "MouseDown LEFT", "KeyPressed SPACE",
-                                   "KeyPressed R", "BeginFrame", "EndFrame", "KeyPressed ESCAPE",
-                                   "SleepCancellable 16"));
+    EXPECT_THAT(steps,
+                ElementsAre("PumpMessages", "CurrentWindowStillOpen", "MouseDown LEFT", "KeyPressed SPACE",
+                            "KeyPressed R", "BeginFrame", "EndFrame", "KeyPressed ESCAPE", "SleepCancellable 16"));
 
     // Eight batches before drawing; the loss of frame 0 starts the history.
     EXPECT_EQ(model.updates, 32);

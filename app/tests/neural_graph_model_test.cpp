@@ -9,7 +9,8 @@ namespace {
 
 std::array<float, 4> sample_outputs(neural_graph_model& model) {
     std::array<float, 4> outputs{};
-    for (int k = 0; k < 4; ++k) outputs[k] = model.forward(neural_graph_model::sample_a(k), neural_graph_model::sample_b(k));
+    for (int k = 0; k < 4; ++k)
+        outputs[k] = model.forward(neural_graph_model::sample_a(k), neural_graph_model::sample_b(k));
     return outputs;
 }
 
@@ -123,9 +124,7 @@ TEST(NeuralGraphModel, LossAndTrainingCallTheOverriddenForward) {
 class counting_step_model : public neural_graph_model {
 public:
     std::vector<std::array<float, 4>> steps;
-    void train_step(float a, float b, float target, float rate) override {
-        steps.push_back({a, b, target, rate});
-    }
+    void train_step(float a, float b, float target, float rate) override { steps.push_back({a, b, target, rate}); }
 };
 
 TEST(NeuralGraphModel, BatchStepsEachSampleInOrderThroughTheVirtualStep) {

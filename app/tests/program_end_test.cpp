@@ -77,14 +77,10 @@ TEST(ProgramEnd, EveryWayOutReleasesEverythingBeforeTheWindowSystemGoes) {
     ClearSelfTestVariable();
     const std::vector<ending> endings = {
         {"runtime error with the window open",
-         [](fake_platform& p) {
-             p.before_call = ThrowAtFirstSwap([] { canvas_require(false, "the swap failed"); });
-         },
+         [](fake_platform& p) { p.before_call = ThrowAtFirstSwap([] { canvas_require(false, "the swap failed"); }); },
          1, "window.canvas: the swap failed\n"},
         {"another exception with the window open",
-         [](fake_platform& p) {
-             p.before_call = ThrowAtFirstSwap([] { throw std::runtime_error("out of paint"); });
-         },
+         [](fake_platform& p) { p.before_call = ThrowAtFirstSwap([] { throw std::runtime_error("out of paint"); }); },
          1, "out of paint\n"},
         {"window creation failure", [](fake_platform& p) { p.create_window_fails = true; }, 1,
          "window.canvas: failed to create window/canvas window\n"},

@@ -6,6 +6,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
+#include "canvas/tests/one_window_test.h"
 #include "canvas/window_procedure.h"
 
 #include <gtest/gtest.h>
@@ -54,24 +55,13 @@ using chrome_platform_scope = platform_scope<chrome_fake_platform>;
 
 // One open window on the double, whose client area's top-left corner sits at (108, 131) on the
 // screen, and messages sent straight to its procedure.
-class ChromeWindowTest : public ::testing::Test {
+class ChromeWindowTest : public OneWindowTest<chrome_fake_platform> {
 protected:
-    chrome_platform_scope scope;
-    chrome_fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-    native_window handle = native_window::none;
-
     void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        handle = window->window;
+        OneWindowTest::SetUp();
         platform.client_origin = {108, 131};
         platform.log.clear();
         platform.cursors.clear();
-    }
-    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
-        return WindowProcedure(handle, id, wparam, lparam);
     }
 };
 

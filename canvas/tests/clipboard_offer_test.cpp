@@ -4,6 +4,7 @@
 #include "canvas/canvas_runtime.h"
 #include "canvas/clipboard_offer.h"
 #include "canvas/tests/integration_fake_platform.h"
+#include "canvas/tests/one_window_test.h"
 #include "canvas/window_procedure.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,13 @@
 namespace nevrane {
 namespace {
 
-class ClipboardOfferTest : public ::testing::Test {
+class ClipboardOfferTest : public OneWindowTest<integration_fake_platform> {
 protected:
-    integration_platform_scope scope;
-    integration_fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-    native_window handle = native_window::none;
-
     void SetUp() override {
         ClipboardOffer() = {};
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        handle = window->window;
+        OneWindowTest::SetUp();
     }
     void TearDown() override { ClipboardOffer() = {}; }
-    message_result Send(message_id id, message_wparam wparam = 0) { return WindowProcedure(handle, id, wparam, 0); }
 };
 
 TEST_F(ClipboardOfferTest, TextIsHandedOverOnlyWhenUnicodeTextIsAskedFor) {

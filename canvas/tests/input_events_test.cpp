@@ -2,6 +2,7 @@
 // through the platform double and applies the runtime's rules.
 #include "canvas/dropped_files.h"
 #include "canvas/tests/chrome_fake_platform.h"
+#include "canvas/tests/one_window_test.h"
 #include "canvas/typed_text.h"
 
 #include <map>
@@ -97,22 +98,11 @@ private:
     }
 };
 
-class InputEventsTest : public ::testing::Test {
+class InputEventsTest : public OneWindowTest<input_fake_platform> {
 protected:
-    platform_scope<input_fake_platform> scope;
-    input_fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-    native_window handle = native_window::none;
-
     void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        handle = window->window;
+        OneWindowTest::SetUp();
         platform.client_origin = {100, 50};
-    }
-    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
-        return WindowProcedure(handle, id, wparam, lparam);
     }
     // A pointer message's wparam: the pointer id and the flag bits in the high half.
     static message_wparam PointerWparam(std::uint32_t id, std::uint32_t flags) {

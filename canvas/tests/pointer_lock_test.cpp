@@ -3,6 +3,7 @@
 #include "canvas/canvas_runtime.h"
 #include "canvas/pointer_lock.h"
 #include "canvas/tests/integration_fake_platform.h"
+#include "canvas/tests/one_window_test.h"
 #include "canvas/window_procedure.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,14 @@ namespace {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-class PointerLockTest : public ::testing::Test {
+class PointerLockTest : public OneWindowTest<integration_fake_platform> {
 protected:
-    integration_platform_scope scope;
-    integration_fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-    native_window handle = native_window::none;
-
     void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        handle = window->window;
+        OneWindowTest::SetUp();
         platform.foreground = handle;
         platform.cursor = {500, 400};
         Send(message::set_focus);
         platform.log.clear();
-    }
-    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
-        return WindowProcedure(handle, id, wparam, lparam);
     }
     // Delivers one raw input message carrying the report.
     void Raw(std::vector<unsigned char> report) {

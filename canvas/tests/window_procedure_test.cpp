@@ -2,6 +2,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
+#include "canvas/tests/one_window_test.h"
 #include "canvas/window_procedure.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,11 @@
 namespace nevrane {
 namespace {
 
-class WindowProcedureTest : public ::testing::Test {
+class WindowProcedureTest : public OneWindowTest<fake_platform> {
 protected:
-    fake_platform_scope scope;
-    fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-
     void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
+        OneWindowTest::SetUp();
         platform.log.clear();
-    }
-    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
-        return WindowProcedure(window->window, id, wparam, lparam);
     }
 };
 
@@ -128,9 +120,9 @@ TEST_F(WindowProcedureTest, ModifierKeysSetAndClearTheirBits) {
 }
 
 TEST_F(WindowProcedureTest, OtherMessagesAndUnknownWindowsGetTheDefaultHandling) {
-    const std::string handle = std::to_string(static_cast<std::uintptr_t>(window->window));
+    const std::string number = std::to_string(static_cast<std::uintptr_t>(handle));
     Send(message::paint);
-    EXPECT_TRUE(platform.logged("default " + handle + " 15"));
+    EXPECT_TRUE(platform.logged("default " + number + " 15"));
     EXPECT_EQ(Send(message::erase_background), 1);
     const auto stranger = static_cast<native_window>(4242);
     EXPECT_EQ(WindowProcedure(stranger, message::key_down, 'A', 1), 0);

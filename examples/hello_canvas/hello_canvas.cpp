@@ -40,8 +40,8 @@ void draw_frame(const hello_state& state, int mouse_x, int mouse_y) {
     nevrane::DrawTextStyled("Space counts presses, click counts clicks, Escape ends", 40, 90, 300, 200, 200, 200);
     nevrane::DrawTextStyled("small print: 15 px", 40, 130, 100, 160, 160, 160);
 
-    const std::string counts = "space " + std::to_string(state.space_presses) + "  clicks " +
-                               std::to_string(state.clicks);
+    const std::string counts =
+        "space " + std::to_string(state.space_presses) + "  clicks " + std::to_string(state.clicks);
     nevrane::DrawTextStyled(counts, 296, 311, 300, 20, 20, 20);
 
     // The pointer, when it is over the window and the window is in front (-1 otherwise).

@@ -42,17 +42,16 @@ int main() {
 
     // Text input: a composition starts in window "editor", then commits its text.
     report("text_input_begin",
-           provider.text_input_begin("editor", "nih", 1, 3, 0, 2, 40, 12, 1, 16, 40, 30, "text", "none", false,
-                                     false, ui_thread, time, time),
+           provider.text_input_begin("editor", "nih", 1, 3, 0, 2, 40, 12, 1, 16, 40, 30, "text", "none", false, false,
+                                     ui_thread, time, time),
            provider);
     ++time;
-    report("text_input_commit", provider.text_input_commit("editor", "nihao", 0, 2, ui_thread, time, time),
-           provider);
+    report("text_input_commit", provider.text_input_commit("editor", "nihao", 0, 2, ui_thread, time, time), provider);
     ++time;
 
     // Clipboard: the application offers text, then reads it back.
-    report("clipboard_set", provider.clipboard_set("editor", "text/plain;charset=utf-8", "hello", false, true,
-                                                   ui_thread, time, time),
+    report("clipboard_set",
+           provider.clipboard_set("editor", "text/plain;charset=utf-8", "hello", false, true, ui_thread, time, time),
            provider);
     ++time;
     const std::string pasted = provider.clipboard_read("text/plain;charset=utf-8", true, ui_thread, time, time);

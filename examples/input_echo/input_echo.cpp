@@ -24,7 +24,6 @@ namespace nevrane {
 // Adds the report lines of what changed since the last poll.
 using input_watch = std::function<void(std::vector<std::string>& lines)>;
 
-
 namespace {
 
 constexpr const char* kTitle = "Nevrane / Input echo";
@@ -125,7 +124,8 @@ input_watch LifecycleWatch() {
 
 void DrawFrame(const std::vector<std::string>& shown) {
     BeginFrame(16, 18, 22);
-    DrawTextStyled("Input echo: type, compose, point or drop files here. L locks, C copies, Escape ends.", 24, 20, 330, 230, 232, 236);
+    DrawTextStyled("Input echo: type, compose, point or drop files here. L locks, C copies, Escape ends.", 24, 20, 330,
+                   230, 232, 236);
     int y = 70;
     for (const std::string& line : shown) {
         DrawTextStyled(line, 24, y, 0, 180, 200, 220);
@@ -139,8 +139,8 @@ void DrawFrame(const std::vector<std::string>& shown) {
 // The watches of typed text, composition, pointer events, drops, the pointer lock, the clipboard
 // offer and lifecycle notifications, in that order.
 std::vector<input_watch> StandardInputWatches() {
-    return {TypedTextWatch(), CompositionWatch(), PointerWatch(), DropWatch(),
-            PointerLockWatch(), ClipboardWatch(), LifecycleWatch()};
+    return {TypedTextWatch(),   CompositionWatch(), PointerWatch(),  DropWatch(),
+            PointerLockWatch(), ClipboardWatch(),   LifecycleWatch()};
 }
 
 // Polls every watch once; the lines go to standard output at once and into `shown`, which keeps

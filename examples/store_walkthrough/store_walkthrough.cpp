@@ -85,8 +85,8 @@ int main() {
     resource_delta second;
     second.surface = "main";
     second.images = {logo_image(2, "00ff00ff00ff00ff")};
-    report("commit_update title (image generation 2)", store.commit_update(title_fragment(2, 2), second,
-                                                                          store.revision()));
+    report("commit_update title (image generation 2)",
+           store.commit_update(title_fragment(2, 2), second, store.revision()));
     std::printf("  command 2 now draws image row %d\n", store.owner_command_image_ref(store.find_owner("title"), 1));
 
     // 3. A refusal: the same update again, from a caller that still believes revision 1. The
@@ -98,8 +98,7 @@ int main() {
     unknown_paint.commands[0].paintId = "missing";
     resource_delta nothing_new;
     nothing_new.surface = "main";
-    report("commit_update naming an unknown paint", store.commit_update(unknown_paint, nothing_new,
-                                                                        store.revision()));
+    report("commit_update naming an unknown paint", store.commit_update(unknown_paint, nothing_new, store.revision()));
 
     // The whole state in one line.
     std::printf("%s\n", store.diagnostics().c_str());

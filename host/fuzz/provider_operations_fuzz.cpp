@@ -43,10 +43,13 @@ std::int32_t pick_thread(FuzzedDataProvider& input) {
 
 std::int32_t pick_number(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange<int>(0, 3)) {
-        case 0: return input.ConsumeIntegralInRange<std::int32_t>(-2, 8);
-        case 1: return input.PickValueInArray({std::numeric_limits<std::int32_t>::max(),
-                                               std::numeric_limits<std::int32_t>::min(), 0, 1, -1});
-        default: return input.ConsumeIntegral<std::int32_t>();
+        case 0:
+            return input.ConsumeIntegralInRange<std::int32_t>(-2, 8);
+        case 1:
+            return input.PickValueInArray(
+                {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(), 0, 1, -1});
+        default:
+            return input.ConsumeIntegral<std::int32_t>();
     }
 }
 
@@ -60,9 +63,9 @@ std::string pick_node(FuzzedDataProvider& input) { return pick(input, {"", "n1",
 display_info pick_display(FuzzedDataProvider& input) {
     display_info display;
     display.id = pick(input, {"", "d1", "d2"});
-    std::int32_t* fields[] = {&display.boundsX, &display.boundsY, &display.boundsWidth, &display.boundsHeight,
-                              &display.workX,   &display.workY,   &display.workWidth,   &display.workHeight,
-                              &display.scale};
+    std::int32_t* fields[] = {&display.boundsX,      &display.boundsY,    &display.boundsWidth,
+                              &display.boundsHeight, &display.workX,      &display.workY,
+                              &display.workWidth,    &display.workHeight, &display.scale};
     for (std::int32_t* field : fields) *field = pick_number(input);
     display.primary = input.ConsumeBool();
     return display;
@@ -81,14 +84,20 @@ bool run_operation(FuzzedDataProvider& input, native_ui_host_provider& provider,
             kind = operation_kind::initialize;
             return provider.initialize(input.ConsumeBool(), input.ConsumeIntegralInRange<int>(0, 3) == 0, thread, time,
                                        correlation);
-        case 1: return provider.provider_loss(pick(input, {"gone", ""}), thread, time, correlation);
-        case 2: return provider.teardown(thread, time, correlation);
-        case 3: return provider.window_event(pick_window(input), pick(input, {"focus", "resize"}), time, correlation, thread);
-        case 4: return provider.accessibility_batch_begin(thread, time, correlation);
+        case 1:
+            return provider.provider_loss(pick(input, {"gone", ""}), thread, time, correlation);
+        case 2:
+            return provider.teardown(thread, time, correlation);
+        case 3:
+            return provider.window_event(pick_window(input), pick(input, {"focus", "resize"}), time, correlation,
+                                         thread);
+        case 4:
+            return provider.accessibility_batch_begin(thread, time, correlation);
         case 5:
             return provider.accessibility_update(pick_node(input), pick_number(input), pick(input, {"", "button"}),
                                                  pick(input, {"", "OK"}), thread);
-        case 6: return provider.accessibility_batch_commit(thread, time, correlation);
+        case 6:
+            return provider.accessibility_batch_commit(thread, time, correlation);
         case 7:
             return provider.accessibility_action(pick_node(input), pick_number(input), "invoke", input.ConsumeBool(),
                                                  thread, time, correlation);
@@ -104,10 +113,12 @@ bool run_operation(FuzzedDataProvider& input, native_ui_host_provider& provider,
             return provider.surrounding_text(pick_window(input), "around", pick_number(input), pick_number(input),
                                              pick_number(input), pick_number(input), thread, time, correlation);
         case 10:
-            return provider.text_input_commit(pick_window(input), "text", pick_number(input), pick_number(input), thread,
-                                              time, correlation);
-        case 11: return provider.text_input_cancel(pick_window(input), "escape", thread, time, correlation);
-        case 12: return provider.text_focus_transfer(pick_window(input), pick_window(input), thread, time, correlation);
+            return provider.text_input_commit(pick_window(input), "text", pick_number(input), pick_number(input),
+                                              thread, time, correlation);
+        case 11:
+            return provider.text_input_cancel(pick_window(input), "escape", thread, time, correlation);
+        case 12:
+            return provider.text_focus_transfer(pick_window(input), pick_window(input), thread, time, correlation);
         case 13:
             return provider.virtual_keyboard(input.ConsumeBool(), input.ConsumeBool(), "shown", thread, time,
                                              correlation);
@@ -123,9 +134,12 @@ bool run_operation(FuzzedDataProvider& input, native_ui_host_provider& provider,
             provider.clipboard_read(pick_format(input), input.ConsumeBool(), thread, time, correlation);
             return provider.failure_count() == failuresBefore;
         }
-        case 17: return provider.display_publish(pick_display(input), thread);
-        case 18: return provider.display_topology(thread, time, correlation);
-        case 19: return provider.session_transition(input.ConsumeBool(), "reason", thread, time, correlation);
+        case 17:
+            return provider.display_publish(pick_display(input), thread);
+        case 18:
+            return provider.display_topology(thread, time, correlation);
+        case 19:
+            return provider.session_transition(input.ConsumeBool(), "reason", thread, time, correlation);
         default: {
             // The lookups take no thread and must change nothing.
             kind = operation_kind::lookup;
@@ -195,8 +209,8 @@ void check_diagnostics(const native_ui_host_provider& provider) {
         {"diagnostic", provider.last_diagnostic()},
     };
     require(parse_diagnostics(provider.diagnostics(), provider) == expected, "diagnostics match the getters", provider);
-    const std::int64_t stored = static_cast<std::int64_t>(provider.event_count() + 4 * provider.node_count() +
-                                                          11 * provider.display_count());
+    const std::int64_t stored =
+        static_cast<std::int64_t>(provider.event_count() + 4 * provider.node_count() + 11 * provider.display_count());
     require(provider.allocation_count() == stored, "allocations count stored elements", provider);
     require(provider.next_sequence() == static_cast<std::int64_t>(provider.event_count()) + 1,
             "sequence follows the log", provider);
@@ -206,7 +220,8 @@ void check_diagnostics(const native_ui_host_provider& provider) {
 void check_new_events(const native_ui_host_provider& provider, std::size_t& checked, std::int64_t& lastTime) {
     for (; checked < provider.event_count(); ++checked) {
         const std::string event = provider.event_at(static_cast<std::int32_t>(checked));
-        const std::string head = "host-event " + nevrane::decimal_text(static_cast<std::int64_t>(checked) + 1) + ": time=";
+        const std::string head =
+            "host-event " + nevrane::decimal_text(static_cast<std::int64_t>(checked) + 1) + ": time=";
         require(event.rfind(head, 0) == 0, "sequence numbers consecutive from 1", provider);
         const std::int64_t time = std::strtoll(event.c_str() + head.size(), nullptr, 10);
         require(time > lastTime, "timestamps strictly increase", provider);
@@ -221,8 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nevrane::provider_configuration configuration = nevrane::host_test::full_configuration();
     configuration.contractVersion = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? 2 : 1;
     configuration.providerName = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? "" : "main";
-    bool* flags[] = {&configuration.accessibility,    &configuration.textInput,       &configuration.clipboard,
-                     &configuration.displayTopology,  &configuration.sessionLifecycle, &configuration.virtualKeyboard,
+    bool* flags[] = {&configuration.accessibility,   &configuration.textInput,        &configuration.clipboard,
+                     &configuration.displayTopology, &configuration.sessionLifecycle, &configuration.virtualKeyboard,
                      &configuration.delayedClipboard};
     for (bool* flag : flags) *flag = input.ConsumeIntegralInRange<int>(0, 5) != 0;
     native_ui_host_provider provider(configuration, owner);
@@ -246,8 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // A contract mismatch, an absent host or a failed publication ends in a state that
                 // only teardown leaves; only the failed publication logs its cleanup.
                 const bool failed = provider.lifecycle_state() == "failed";
-                require(before.lifecycle_state() == "new" &&
-                            (failed || provider.lifecycle_state() == "unavailable") &&
+                require(before.lifecycle_state() == "new" && (failed || provider.lifecycle_state() == "unavailable") &&
                             provider.event_count() == before.event_count() + (failed ? 1 : 0),
                         "initialize ends in unavailable or failed", provider);
             } else {
@@ -259,10 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(wasInitialize || provider.last_diagnostic() == before.last_diagnostic(),
                     "acceptance keeps the diagnostic", provider);
             require(provider.event_count() >= before.event_count(), "the log only grows", provider);
-            require(before.event_count() == 0 ||
-                        provider.event_at(static_cast<std::int32_t>(before.event_count()) - 1) ==
-                            before.event_at(static_cast<std::int32_t>(before.event_count()) - 1),
-                    "logged events stay as they were", provider);
+            require(
+                before.event_count() == 0 || provider.event_at(static_cast<std::int32_t>(before.event_count()) - 1) ==
+                                                 before.event_at(static_cast<std::int32_t>(before.event_count()) - 1),
+                "logged events stay as they were", provider);
             require(kind != operation_kind::lookup || provider == before, "a lookup changes nothing", provider);
         }
         check_new_events(provider, checked, lastTime);

@@ -39,9 +39,9 @@ TEST(Accessibility, UpdatesNeedABatchAndCompleteNodes) {
         const char* role;
         const char* name;
     };
-    for (const update_case& c : {update_case{"", 1, "button", "OK"}, update_case{"n", 0, "button", "OK"},
-                                 update_case{"n", -1, "button", "OK"}, update_case{"n", 1, "", "OK"},
-                                 update_case{"n", 1, "button", ""}}) {
+    for (const update_case& c :
+         {update_case{"", 1, "button", "OK"}, update_case{"n", 0, "button", "OK"}, update_case{"n", -1, "button", "OK"},
+          update_case{"n", 1, "", "OK"}, update_case{"n", 1, "button", ""}}) {
         const native_ui_host_provider before = provider;
         EXPECT_FALSE(provider.accessibility_update(c.id, c.generation, c.role, c.name, owner));
         EXPECT_EQ(provider.last_diagnostic(), rejection("accessibility-update", "invalid-batch-node-role-or-name"));

@@ -44,7 +44,8 @@ TEST(Clipboard, SetRefusesWithoutPermissionOwnerFormatOrDelayedCapability) {
         ASSERT_TRUE(provider.clipboard_set("first", "application/ovra-value-v1", "v", false, true, owner, 2, 2));
         const native_ui_host_provider before = provider;
         EXPECT_FALSE(provider.clipboard_set(c.owner, c.format, "data", c.delayed, c.permitted, owner, 3, 3)) << c.label;
-        EXPECT_EQ(provider.last_diagnostic(), rejection("clipboard-set", "permission-format-owner-or-delayed-capability"))
+        EXPECT_EQ(provider.last_diagnostic(),
+                  rejection("clipboard-set", "permission-format-owner-or-delayed-capability"))
             << c.label;
         EXPECT_TRUE(refusal_probe::same_apart_from_refusal(before, provider)) << c.label;
     }
@@ -89,7 +90,8 @@ TEST(Clipboard, DelayedEntryIsReadOnlyAfterItsOwnerMaterializesIt) {
 TEST(Clipboard, ReadNeedsPermissionAndTheEntrysFormat) {
     native_ui_host_provider provider = ready_provider();
     ASSERT_TRUE(provider.clipboard_set("app", "image/rgba8", "px", false, true, owner, 2, 2));
-    for (const auto& [format, permitted] : {std::pair{"text/plain;charset=utf-8", true}, std::pair{"image/rgba8", false}}) {
+    for (const auto& [format, permitted] :
+         {std::pair{"text/plain;charset=utf-8", true}, std::pair{"image/rgba8", false}}) {
         const native_ui_host_provider before = provider;
         EXPECT_EQ(provider.clipboard_read(format, permitted, owner, 3, 3), "");
         EXPECT_EQ(provider.last_diagnostic(), rejection("clipboard-read", "permission-format-or-delayed-data"));

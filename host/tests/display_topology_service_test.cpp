@@ -39,18 +39,24 @@ TEST(DisplayTopology, ValidationTable) {
         {"no work height", {"d", 0, 0, 1920, 1080, 0, 0, 1920, 0, 1, true}, "invalid-display-geometry"},
         // Far edges past the 32-bit range: the sums must not wrap.
         {"both edges past the top limit, work inside",
-         {"d", int32_max - 10, int32_max - 10, 100, 100, int32_max - 5, int32_max - 5, 50, 50, 1, true}, "ok"},
+         {"d", int32_max - 10, int32_max - 10, 100, 100, int32_max - 5, int32_max - 5, 50, 50, 1, true},
+         "ok"},
         {"work edge past the top limit, bounds edge not",
-         {"d", int32_max - 100, 0, 50, 10, int32_max - 60, 0, 100, 10, 1, true}, "work-area-outside-display"},
+         {"d", int32_max - 100, 0, 50, 10, int32_max - 60, 0, 100, 10, 1, true},
+         "work-area-outside-display"},
         {"work edge past the top limit vertically",
-         {"d", 0, int32_max - 100, 10, 50, 0, int32_max - 60, 10, 100, 1, true}, "work-area-outside-display"},
+         {"d", 0, int32_max - 100, 10, 50, 0, int32_max - 60, 10, 100, 1, true},
+         "work-area-outside-display"},
         {"widest display at the limit", {"d", 0, 0, int32_max, int32_max, 0, 0, int32_max, int32_max, 1, true}, "ok"},
         {"whole range from the bottom limit",
-         {"d", int32_min, int32_min, int32_max, int32_max, int32_min, int32_min, int32_max, int32_max, 1, true}, "ok"},
+         {"d", int32_min, int32_min, int32_max, int32_max, int32_min, int32_min, int32_max, int32_max, 1, true},
+         "ok"},
         {"work one past the right edge near the bottom limit",
-         {"d", int32_min, int32_min, 10, 10, int32_min + 1, int32_min, 10, 10, 1, true}, "work-area-outside-display"},
+         {"d", int32_min, int32_min, 10, 10, int32_min + 1, int32_min, 10, 10, 1, true},
+         "work-area-outside-display"},
         {"work wider than bounds at the far right",
-         {"d", int32_max - 1, 0, int32_max, 10, int32_max, 0, int32_max, 10, 1, true}, "work-area-outside-display"},
+         {"d", int32_max - 1, 0, int32_max, 10, int32_max, 0, int32_max, 10, 1, true},
+         "work-area-outside-display"},
     };
     for (const validation_case& c : cases) EXPECT_EQ(validate_display(c.display), c.expected) << c.label;
 }
@@ -62,8 +68,8 @@ TEST(DisplayTopology, PublishRefusesInvalidDisplaysWithTheirVerdict) {
     outside.workHeight = 1080;
     display_info unscaled = screen("d", true);
     unscaled.scale = 0;
-    for (const auto& [display, reason] : {std::pair{outside, "work-area-outside-display"},
-                                          std::pair{unscaled, "invalid-display-geometry"}}) {
+    for (const auto& [display, reason] :
+         {std::pair{outside, "work-area-outside-display"}, std::pair{unscaled, "invalid-display-geometry"}}) {
         const native_ui_host_provider before = provider;
         EXPECT_FALSE(provider.display_publish(display, owner));
         EXPECT_EQ(provider.last_diagnostic(), rejection("display-publish", reason));

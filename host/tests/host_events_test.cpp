@@ -30,8 +30,8 @@ TEST(HostEvents, DiagnosticsLineReportsEveryGroup) {
     display_info display{"d1", 0, 0, 800, 600, 0, 0, 800, 560, 1, true};
     ASSERT_TRUE(provider.display_publish(display, owner));
     ASSERT_TRUE(provider.display_topology(owner, 12, 30));
-    ASSERT_TRUE(provider.text_input_begin("w", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "text", "none", false, true, owner, 13,
-                                          0));
+    ASSERT_TRUE(
+        provider.text_input_begin("w", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "text", "none", false, true, owner, 13, 0));
     ASSERT_TRUE(provider.clipboard_set("app", "text/plain;charset=utf-8", "hi", false, true, owner, 14, 0));
     ASSERT_TRUE(provider.session_transition(true, "hidden", owner, 15, 0));
     EXPECT_EQ(provider.clipboard_read("image/rgba8", true, owner, 16, 0), "");
@@ -53,10 +53,8 @@ TEST(HostEvents, TimestampsStrictlyIncreaseAndCorrelationsFillGaps) {
         const char* expected;
     };
     const step steps[] = {
-        {5, 41, "host-event 1: time=5; correlation=41;"},
-        {3, 0, "host-event 2: time=6; correlation=42;"},
-        {6, 9, "host-event 3: time=7; correlation=9;"},
-        {100, -5, "host-event 4: time=100; correlation=10;"},
+        {5, 41, "host-event 1: time=5; correlation=41;"},    {3, 0, "host-event 2: time=6; correlation=42;"},
+        {6, 9, "host-event 3: time=7; correlation=9;"},      {100, -5, "host-event 4: time=100; correlation=10;"},
         {-100, 9, "host-event 5: time=101; correlation=9;"},
     };
     for (const step& s : steps) {
@@ -118,7 +116,8 @@ TEST(HostEvents, WindowEventNeedsReadyOwnerAndWindow) {
         const char* window;
         std::int32_t thread;
     };
-    for (const refused& r : {refused{&provider, "", owner}, refused{&provider, "w", stranger}, refused{&fresh, "w", owner}}) {
+    for (const refused& r :
+         {refused{&provider, "", owner}, refused{&provider, "w", stranger}, refused{&fresh, "w", owner}}) {
         const native_ui_host_provider before = *r.provider;
         EXPECT_FALSE(r.provider->window_event(r.window, "focus", 10, 10, r.thread));
         EXPECT_EQ(r.provider->last_diagnostic(), rejection("window-event", "invalid-state-thread-or-window"));

@@ -116,7 +116,7 @@ TEST(ProviderLifecycle, GuardRefusesInOrderWithoutTouchingState) {
 }
 
 TEST(ProviderLifecycle, EachCapabilityNameAnswersItsOwnFlag) {
-    const char* names[] = {"accessibility",     "text-input",       "clipboard",         "display-topology",
+    const char* names[] = {"accessibility",     "text-input",       "clipboard",        "display-topology",
                            "session-lifecycle", "virtual-keyboard", "delayed-clipboard"};
     bool provider_configuration::*flags[] = {
         &provider_configuration::accessibility,    &provider_configuration::textInput,
@@ -129,7 +129,8 @@ TEST(ProviderLifecycle, EachCapabilityNameAnswersItsOwnFlag) {
         configuration.*flags[only] = true;
         const native_ui_host_provider provider(configuration, owner);
         for (int name = 0; name < 7; ++name) {
-            EXPECT_EQ(provider.has_capability(names[name]), name == only) << names[name] << " with only " << names[only];
+            EXPECT_EQ(provider.has_capability(names[name]), name == only)
+                << names[name] << " with only " << names[only];
         }
     }
     const native_ui_host_provider provider(full_configuration(), owner);
@@ -140,8 +141,8 @@ TEST(ProviderLifecycle, EachCapabilityNameAnswersItsOwnFlag) {
 
 TEST(ProviderLifecycle, ProviderLossDropsOnlyTransientState) {
     native_ui_host_provider provider = ready_provider();
-    ASSERT_TRUE(provider.text_input_begin("w", "ka", 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, "text", "none", false, true, owner,
-                                          2, 2));
+    ASSERT_TRUE(
+        provider.text_input_begin("w", "ka", 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, "text", "none", false, true, owner, 2, 2));
     ASSERT_TRUE(provider.virtual_keyboard(true, true, "shown", owner, 3, 3));
     ASSERT_TRUE(provider.clipboard_set("app", "image/rgba8", "px", true, true, owner, 4, 4));
     ASSERT_TRUE(provider.session_transition(true, "minimized", owner, 5, 5));
@@ -182,8 +183,8 @@ TEST(ProviderLifecycle, TeardownIsIdempotentAndKeepsTheHistory) {
     native_ui_host_provider provider = ready_provider();
     ASSERT_TRUE(provider.accessibility_batch_begin(owner, 2, 2));
     ASSERT_TRUE(provider.accessibility_update("n", 1, "button", "OK", owner));
-    ASSERT_TRUE(provider.text_input_begin("w", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "text", "none", false, false, owner,
-                                          3, 3));
+    ASSERT_TRUE(
+        provider.text_input_begin("w", "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "text", "none", false, false, owner, 3, 3));
 
     EXPECT_FALSE(provider.teardown(stranger, 4, 4));
     EXPECT_EQ(provider.last_diagnostic(), rejection("teardown", "wrong-thread"));

@@ -69,9 +69,7 @@ TEST_P(ProviderOutOfMemory, EveryFailedAllocationLeavesTheProviderAsItWas) {
         [&](std::size_t n, bool swallowed) {
             const std::string context = "allocation " + std::to_string(n);
             ASSERT_FALSE(swallowed) << context << " failed without std::bad_alloc reaching the caller";
-            EXPECT_TRUE(subject == before) << context << "\n"
-                                           << subject.diagnostics() << "\n"
-                                           << before.diagnostics();
+            EXPECT_TRUE(subject == before) << context << "\n" << subject.diagnostics() << "\n" << before.diagnostics();
             expect_consistent(subject, context);
             // With memory back, the same call has the same effect as on a provider that never failed.
             EXPECT_EQ(GetParam().operation(subject), answer) << context;
@@ -92,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }},
         provider_case{"UpdatedNode",
                       [](auto& p) {
-                          return p.accessibility_update("n1", 2, "push-button-control", "Cancel the download",
-                                                        owner);
+                          return p.accessibility_update("n1", 2, "push-button-control", "Cancel the download", owner);
                       }},
         provider_case{"BatchCommit", [](auto& p) { return p.accessibility_batch_commit(owner, 5, 5); }},
         provider_case{"Action", [](auto& p) { return p.accessibility_action("n1", 1, "press", false, owner, 6, 6); }},

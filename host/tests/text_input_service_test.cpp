@@ -22,9 +22,8 @@ struct begin_arguments {
 
 bool begin(native_ui_host_provider& provider, const begin_arguments& a, std::int32_t time = 2) {
     return provider.text_input_begin(a.window, "nih", a.selectionStart, a.selectionEnd, a.replacementFirst,
-                                     a.replacementSecond, a.caretX, a.caretY, a.caretWidth, a.caretHeight,
-                                     a.candidateX, a.candidateY, "email", "no-autocorrect", true, true, owner, time,
-                                     time);
+                                     a.replacementSecond, a.caretX, a.caretY, a.caretWidth, a.caretHeight, a.candidateX,
+                                     a.candidateY, "email", "no-autocorrect", true, true, owner, time, time);
 }
 
 TEST(TextInput, BeginStoresTheSessionAndLogsEveryFigure) {

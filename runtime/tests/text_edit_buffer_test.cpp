@@ -33,12 +33,12 @@ TEST(TextEditBuffer, ByteLimitDropsWholeInputs) {
 
 TEST(TextEditBuffer, BackspaceRemovesOneUtf8Character) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a\xc3\xa9", "a"},           // two-byte e acute
-        {"a\xe2\x82\xac", "a"},       // three-byte euro sign
+        {"a\xc3\xa9", "a"},      // two-byte e acute
+        {"a\xe2\x82\xac", "a"},  // three-byte euro sign
         {"ab", "a"},
-        {"\x80\x80\x80", ""},         // only continuation bytes
-        {"a\x80\x80", ""},            // stray continuation bytes are cut with the ASCII byte before them
-        {"\xf0\x9f\x98\x80", ""},     // four-byte emoji
+        {"\x80\x80\x80", ""},      // only continuation bytes
+        {"a\x80\x80", ""},         // stray continuation bytes are cut with the ASCII byte before them
+        {"\xf0\x9f\x98\x80", ""},  // four-byte emoji
     };
     for (const auto& [before, after] : cases) {
         text_edit_buffer field;

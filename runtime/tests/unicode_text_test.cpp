@@ -6,7 +6,8 @@ namespace nevrane {
 namespace {
 
 TEST(UnicodeText, RoundTripsValidText) {
-    const std::string samples[] = {"", "plain", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80 smile", "\xf4\x8f\xbf\xbf"};
+    const std::string samples[] = {
+        "", "plain", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80 smile", "\xf4\x8f\xbf\xbf"};
     for (const std::string& sample : samples) {
         const auto wide = utf8_to_utf16(sample);
         ASSERT_TRUE(wide.has_value()) << sample;
@@ -19,16 +20,17 @@ TEST(UnicodeText, RoundTripsValidText) {
 
 TEST(UnicodeText, RefusesInvalidUtf8) {
     const std::string invalid[] = {
-        "\x80",             // stray continuation
-        "\xc0\xaf",         // overlong slash
-        "\xe0\x80\xaf",     // overlong three-byte
-        "\xed\xa0\x80",     // encoded surrogate
-        "\xf4\x90\x80\x80", // past U+10FFFF
-        "\xc3",             // truncated
-        "\xe2\x82",         // truncated
+        "\x80",              // stray continuation
+        "\xc0\xaf",          // overlong slash
+        "\xe0\x80\xaf",      // overlong three-byte
+        "\xed\xa0\x80",      // encoded surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\xc3",              // truncated
+        "\xe2\x82",          // truncated
         "\xff",
     };
-    for (const std::string& text : invalid) EXPECT_FALSE(utf8_to_utf16(text).has_value()) << testing::PrintToString(text);
+    for (const std::string& text : invalid)
+        EXPECT_FALSE(utf8_to_utf16(text).has_value()) << testing::PrintToString(text);
 }
 
 TEST(UnicodeText, RefusesUnpairedSurrogates) {
@@ -49,8 +51,9 @@ TEST(UnicodeText, LenientConversionJoinsPairsAndReplacesOrDropsLoneSurrogates) {
     EXPECT_EQ(utf16_to_utf8_lenient(units, 7, unpaired_surrogate::replace),
               "a\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD"
               "b\xEF\xBF\xBD");
-    EXPECT_EQ(utf16_to_utf8_lenient(units, 7, unpaired_surrogate::drop), "a\xF0\x9F\x98\x80"
-                                                                         "b");
+    EXPECT_EQ(utf16_to_utf8_lenient(units, 7, unpaired_surrogate::drop),
+              "a\xF0\x9F\x98\x80"
+              "b");
     EXPECT_EQ(utf16_to_utf8_lenient(units, 0, unpaired_surrogate::drop), "");
 }
 

@@ -32,7 +32,8 @@ TEST(WorkerPool, FailedStartJoinsTheWorkersAlreadyStarted) {
     std::atomic<int> started{0};
     std::atomic<int> finished{0};
     auto failing_third = [&](std::function<void()> body) {
-        if (started.load() == 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        if (started.load() == 2)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         started.fetch_add(1);
         return std::thread([body = std::move(body), &finished] {
             body();

@@ -12,47 +12,24 @@ import time
 import unittest
 
 import float32_model as model
+from playground_layout import (
+    ACTIVE, BACKGROUND, FIELD, INACTIVE, LABEL_COLOUR, OUTPUT_LABEL, TITLE, card_probe, expected_field,
+    hidden_disc_probe, settle)
 from x11_session import PrivateDisplay, Window, wait_until
 
-TITLE = "Nevrane / Live neural graph"
 BINARY = os.environ["NEVRANE_BINARY"]
 TOOLS = {"capture": os.environ["NEVRANE_CAPTURE"], "request_close": os.environ["NEVRANE_REQUEST_CLOSE"]}
 REFERENCE_SCENE = os.environ["NEVRANE_REFERENCE_SCENE"]
 WINDOW_MANAGER = os.environ.get("NEVRANE_WINDOW_MANAGER", "none")
 
-BACKGROUND = (17, 27, 34)
-LABEL_COLOUR = "221:233:230"
 CAPTION_COLOUR = "139:169:169"
-ACTIVE, INACTIVE = (48, 116, 96), (37, 53, 58)
 ACTIVE_HOVER, INACTIVE_HOVER = (60, 128, 108), (49, 65, 70)
 NEUTRAL_POINTER = (620, 545)  # empty background, away from every control
 
 # Regions compared with the reference scene: (left, top, right, bottom).
-OUTPUT_LABEL = (505, 338, 565, 366)
 LOSS_LABEL = (650, 494, 900, 522)
 UPDATES_COUNTER = (650, 529, 900, 556)
 TOGGLE_BUTTON = (36, 572, 196, 616)
-FIELD = (658, 176, 658 + 24 * 11, 176 + 24 * 11)
-
-
-def card_probe(card):
-    """A point inside card j, clear of its text and rounded corners."""
-    return 36 + 115 * card + 95, 164 + 22
-
-
-def hidden_disc_probe(unit):
-    """A point in the lower half of hidden node i's disc, below its label."""
-    return 305, 262 + 90 * unit + 25
-
-
-def expected_field(m):
-    """The decision field's pixels, as the capture's region() gives them."""
-    colours = model.field_colours(m)
-    rows = []
-    for k in range(24):
-        line = b"".join(bytes(colours[k][c]) * 11 for c in range(24))
-        rows.extend([line] * 11)
-    return b"".join(rows)
 
 
 def button_items(label, x, y, width, colour):
@@ -122,15 +99,7 @@ class Playground(unittest.TestCase):
         window.finish()
 
     def settle(self, window, check, timeout=5):
-        """The first capture for which check(image) holds, or the last one taken."""
-        last = []
-
-        def attempt():
-            last[:] = [window.capture()]
-            return check(last[0])
-
-        wait_until(attempt, timeout, interval=0.1)
-        return last[0]
+        return settle(window, check, timeout)
 
     def pause_and_reset(self, window):
         window.key("space")

@@ -17,18 +17,15 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import float32_model as model  # noqa: E402
 import png_pixels  # noqa: E402
+from playground_layout import (  # noqa: E402
+    ACTIVE, BACKGROUND, FIELD, INACTIVE, LABEL_COLOUR, OUTPUT_LABEL, TITLE, card_probe, expected_field,
+    hidden_disc_probe, settle)
 from x11_session import wait_until  # noqa: E402
 
-TITLE = "Nevrane / Live neural graph"
 BINARY = os.environ["NEVRANE_WINE_BINARY"]
 REFERENCE_SCENE = os.environ["NEVRANE_WINE_REFERENCE_SCENE"]
 CAPTURE = os.environ["NEVRANE_CAPTURE"]
 
-BACKGROUND = (17, 27, 34)
-LABEL_COLOUR = "221:233:230"
-ACTIVE, INACTIVE = (48, 116, 96), (37, 53, 58)
-FIELD = (658, 176, 658 + 24 * 11, 176 + 24 * 11)
-OUTPUT_LABEL = (505, 338, 565, 366)
 # Inside the 2-pixel edge from hidden unit 1 to the output, clear of every other element.
 EDGE_PROBE = (420, 351)
 EDGE_COLOUR, EDGE_ALPHA = (229, 124, 168), 150
@@ -51,23 +48,6 @@ def encoded(value):
 def blended_in_linear_light(colour, alpha, under):
     a = alpha / 255.0
     return tuple(encoded(linear(c) * a + linear(u) * (1 - a)) for c, u in zip(colour, under))
-
-
-def expected_field(m):
-    colours = model.field_colours(m)
-    rows = []
-    for k in range(24):
-        line = b"".join(bytes(colours[k][c]) * 11 for c in range(24))
-        rows.extend([line] * 11)
-    return b"".join(rows)
-
-
-def card_probe(card):
-    return 36 + 115 * card + 95, 164 + 22
-
-
-def hidden_disc_probe(unit):
-    return 305, 262 + 90 * unit + 25
 
 
 class WineWindow:
@@ -165,14 +145,7 @@ class WinePlayground(unittest.TestCase):
         window.finish(timeout=5)
 
     def settle(self, window, check, timeout=10):
-        last = []
-
-        def attempt():
-            last[:] = [window.capture()]
-            return check(last[0])
-
-        wait_until(attempt, timeout, interval=0.1)
-        return last[0]
+        return settle(window, check, timeout)
 
     def test_screenshot_after_space_and_r_shows_the_initial_model(self):
         window = self.start()

@@ -25,8 +25,11 @@ bool parse(const std::string& argument, item& out) {
     const auto colon = argument.find(':');
     if (colon == std::string::npos) return false;
     out.kind = argument.substr(0, colon);
-    const std::size_t count = out.kind == "clear" ? 3 : out.kind == "rect" ? 7 : out.kind == "round" ? 6
-                              : out.kind == "text" ? 6 : 0;
+    const std::size_t count = out.kind == "clear"   ? 3
+                              : out.kind == "rect"  ? 7
+                              : out.kind == "round" ? 6
+                              : out.kind == "text"  ? 6
+                                                    : 0;
     if (count == 0) return false;
     std::size_t at = colon + 1;
     for (std::size_t i = 0; i < count; ++i) {
@@ -34,7 +37,8 @@ bool parse(const std::string& argument, item& out) {
         const bool last = i + 1 == count;
         if (next == std::string::npos && !(last && out.kind != "text")) return false;
         try {
-            out.numbers.push_back(std::stoi(argument.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+            out.numbers.push_back(
+                std::stoi(argument.substr(at, next == std::string::npos ? std::string::npos : next - at)));
         } catch (const std::exception&) {
             return false;
         }
