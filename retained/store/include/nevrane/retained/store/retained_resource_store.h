@@ -221,6 +221,7 @@ private:
     key_index index_;  // its probe counter is the store's index probe count
     owner_table owners_;
     command_table commands_;
+    std::string command_key_buffer_;  // reused for the key of every command written to the table
     std::int32_t command_count_ = 0;
     std::int32_t payload_bytes_ = 0;
     std::int32_t validation_count_ = 0;
