@@ -10,8 +10,7 @@
 namespace nevrane {
 namespace {
 
-constexpr std::string_view code_alphabet =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:/@";
+constexpr std::string_view code_alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:/@";
 constexpr std::int32_t other_byte_code = 71;
 
 constexpr std::array<std::uint8_t, 256> make_code_table() {
@@ -46,7 +45,9 @@ class bucket_reducer {
 public:
     explicit bucket_reducer(std::int32_t bucket_count)
         : divisor_(static_cast<std::uint32_t>(bucket_count)),
-          mode_((divisor_ & (divisor_ - 1)) == 0 ? mode::mask : bucket_count <= fast_limit ? mode::multiply : mode::divide),
+          mode_((divisor_ & (divisor_ - 1)) == 0 ? mode::mask
+                : bucket_count <= fast_limit     ? mode::multiply
+                                                 : mode::divide),
           multiplier_(mode_ == mode::multiply ? UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor_ + 1 : 0) {}
 
     std::uint32_t next(std::uint32_t h, std::uint32_t code) const {

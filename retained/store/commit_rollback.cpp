@@ -34,8 +34,13 @@ void retained_resource_store::commit_rollback::keep_owner(std::int32_t row) {
     const owner_table& o = store_.owners_;
     const command_table& t = store_.commands_;
     const auto r = static_cast<std::size_t>(row);
-    kept_owner kept{row, o.owner_generations[r], o.owner_first_sequences[r], o.owner_last_sequences[r],
-                    o.owner_command_counts[r], {}, {}};
+    kept_owner kept{row,
+                    o.owner_generations[r],
+                    o.owner_first_sequences[r],
+                    o.owner_last_sequences[r],
+                    o.owner_command_counts[r],
+                    {},
+                    {}};
     kept.commands.reserve(static_cast<std::size_t>(kept.command_count));
     const auto first = static_cast<std::size_t>(o.owner_command_offsets[r]);
     const std::size_t last = first + kept.commands.capacity();
@@ -92,9 +97,8 @@ void retained_resource_store::commit_rollback::put_back() noexcept {
                      o.owner_last_sequences, o.owner_command_offsets, o.owner_command_counts);
     command_table& t = s.commands_;
     const auto slots = static_cast<std::size_t>(slots_);
-    truncate_columns(slots, t.command_sequences, t.command_owners, t.command_resource_generations,
-                     t.command_paint_refs, t.command_image_refs, t.command_glyph_refs, t.command_clip_refs,
-                     t.command_transform_refs);
+    truncate_columns(slots, t.command_sequences, t.command_owners, t.command_resource_generations, t.command_paint_refs,
+                     t.command_image_refs, t.command_glyph_refs, t.command_clip_refs, t.command_transform_refs);
     t.command_keys.truncate(slots);
     t.command_kinds.truncate(slots);
     t.command_resource_ids.truncate(slots);

@@ -34,7 +34,7 @@ private:
     struct kept_owner {
         std::int32_t row, generation, first_sequence, last_sequence, command_count;
         std::vector<kept_command> commands;  // slots offset .. offset + command_count - 1
-        key_list texts;  // key, kind and resource id of each kept command, in that order
+        key_list texts;                      // key, kind and resource id of each kept command, in that order
     };
 
     void put_back() noexcept;

@@ -59,9 +59,9 @@ void retained_resource_store::append_command(std::int32_t owner_index, const ret
     t.command_keys.make_room_for_text(key.size());
     t.command_kinds.make_room_for_text(command.kind.size());
     t.command_resource_ids.make_room_for_text(command.resourceId.size());
-    make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds,
-                      t.command_resource_ids, t.command_resource_generations, t.command_paint_refs,
-                      t.command_image_refs, t.command_glyph_refs, t.command_clip_refs, t.command_transform_refs);
+    make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds, t.command_resource_ids,
+                      t.command_resource_generations, t.command_paint_refs, t.command_image_refs, t.command_glyph_refs,
+                      t.command_clip_refs, t.command_transform_refs);
     t.command_sequences.push_back(command.sequence);
     t.command_owners.push_back(owner_index);
     t.command_keys.push_back(key);
