@@ -19,8 +19,16 @@ struct text_face_style {
     int weight;
 };
 inline constexpr std::array<text_face_style, 10> kTextFaceStyles = {{
-    {12, 400}, {12, 700}, {13, 400}, {13, 700}, {15, 400},
-    {15, 700}, {20, 400}, {20, 700}, {28, 400}, {28, 700},
+    {12, 400},
+    {12, 700},
+    {13, 400},
+    {13, 700},
+    {15, 400},
+    {15, 700},
+    {20, 400},
+    {20, 700},
+    {28, 400},
+    {28, 700},
 }};
 
 struct layered_output {
@@ -87,7 +95,7 @@ struct canvas_window {
     std::array<std::uint8_t, 256> key_presses{};
 
     text_input_state text;
-    std::string dropped_file;  // UTF-8 path of the last single dropped file
+    std::string dropped_file;         // UTF-8 path of the last single dropped file
     std::uint64_t dropped_count = 0;  // files in the last drop
     std::uint64_t drop_sequence = 0;  // the stamp of the last drop; 0 before any
 

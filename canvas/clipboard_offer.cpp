@@ -17,10 +17,17 @@ void CountEvent(std::uint64_t event) {
     clipboard_offer& offer = ClipboardOffer();
     ++offer.event_count;
     switch (event) {
-        case clipboard_event_rendered: ++offer.rendered_count; break;
-        case clipboard_event_released: ++offer.released_count; break;
-        case clipboard_event_owner_destroyed: ++offer.owner_destroyed_count; break;
-        default: break;
+        case clipboard_event_rendered:
+            ++offer.rendered_count;
+            break;
+        case clipboard_event_released:
+            ++offer.released_count;
+            break;
+        case clipboard_event_owner_destroyed:
+            ++offer.owner_destroyed_count;
+            break;
+        default:
+            break;
     }
     offer.last_clipboard_event = event;
 }

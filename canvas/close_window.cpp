@@ -89,11 +89,10 @@ void CloseAllWindows() {
     canvas_runtime& runtime = Runtime();
     const auto all = SortedIds([](const canvas_window&, std::int32_t) { return true; }, 0);
     for (const std::int32_t id : all) {
-        const auto children = SortedIds(
-            [](const canvas_window& w, std::int32_t parent) {
-                return w.parent_id == parent && w.window != native_window::none;
-            },
-            id);
+        const auto children =
+            SortedIds([](const canvas_window& w,
+                         std::int32_t parent) { return w.parent_id == parent && w.window != native_window::none; },
+                      id);
         for (const std::int32_t child : children) {
             if (canvas_window* record = FindWindow(child)) CloseWindow(*record);
         }

@@ -12,8 +12,7 @@ constexpr std::int32_t kCaptionBottom = 53;
 constexpr std::int32_t kCaptionRightGap = 152;
 }  // namespace
 
-std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                        bool caption_buttons) {
+std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool caption_buttons) {
     // In 64 bits: the edges are computed from sizes up to the int32 limit.
     const std::int64_t w = width;
     const std::int64_t h = height;
@@ -52,14 +51,19 @@ namespace {
 cursor_shape ResizeCursorShape(std::uint32_t zone) {
     switch (zone) {
         case zone_left:
-        case zone_right: return cursor_shape::size_west_east;
+        case zone_right:
+            return cursor_shape::size_west_east;
         case zone_top:
-        case zone_bottom: return cursor_shape::size_north_south;
+        case zone_bottom:
+            return cursor_shape::size_north_south;
         case zone_top_left:
-        case zone_bottom_right: return cursor_shape::size_north_west_south_east;
+        case zone_bottom_right:
+            return cursor_shape::size_north_west_south_east;
         case zone_top_right:
-        case zone_bottom_left: return cursor_shape::size_north_east_south_west;
-        default: return cursor_shape::arrow;
+        case zone_bottom_left:
+            return cursor_shape::size_north_east_south_west;
+        default:
+            return cursor_shape::arrow;
     }
 }
 }  // namespace

@@ -24,8 +24,7 @@ enum hit_zone : std::uint32_t {
 };
 
 // The zone of client point (x, y) in a width x height client area.
-std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                        bool caption_buttons);
+std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool caption_buttons);
 // The zone of client point (x, y) of the window, by its client size and caption buttons.
 std::uint32_t HitZone(const canvas_window& window, std::int32_t x, std::int32_t y);
 

@@ -21,9 +21,24 @@ struct named_code {
 };
 
 constexpr std::array<named_code, 18> kNamedKeys = {{
-    {"f10", 121}, {"f11", 122}, {"f12", 123}, {"left", 37}, {"right", 39}, {"up", 38}, {"down", 40},
-    {"space", 32}, {"enter", 13}, {"return", 13}, {"tab", 9}, {"home", 36}, {"end", 35}, {"pageup", 33},
-    {"pagedown", 34}, {"escape", 27}, {"esc", 27}, {"shift", 16},
+    {"f10", 121},
+    {"f11", 122},
+    {"f12", 123},
+    {"left", 37},
+    {"right", 39},
+    {"up", 38},
+    {"down", 40},
+    {"space", 32},
+    {"enter", 13},
+    {"return", 13},
+    {"tab", 9},
+    {"home", 36},
+    {"end", 35},
+    {"pageup", 33},
+    {"pagedown", 34},
+    {"escape", 27},
+    {"esc", 27},
+    {"shift", 16},
 }};
 
 }  // namespace

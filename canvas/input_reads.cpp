@@ -35,8 +35,20 @@ pointer_event LastPointerEvent() {
     const canvas_window* window = PumpedCurrentWindow();
     if (window == nullptr || window->pointer_sequence == 0) return {};
     const pointer_event_record& p = window->pointer;
-    return {window->pointer_sequence, window->pointer_kind, p.id, p.type, p.buttons, p.pressure, p.wheel,
-            p.client_x, p.client_y, p.raw_x, p.raw_y, p.in_contact != 0, p.capture_lost != 0, p.cancelled != 0};
+    return {window->pointer_sequence,
+            window->pointer_kind,
+            p.id,
+            p.type,
+            p.buttons,
+            p.pressure,
+            p.wheel,
+            p.client_x,
+            p.client_y,
+            p.raw_x,
+            p.raw_y,
+            p.in_contact != 0,
+            p.capture_lost != 0,
+            p.cancelled != 0};
 }
 
 pointer_down_event PointerDownSnapshot() {

@@ -8,10 +8,14 @@ namespace {
 
 std::uint64_t ModifierBit(message_wparam key) {
     switch (key) {
-        case 16: return modifier_shift;
-        case 17: return modifier_control;
-        case 18: return modifier_alt;
-        default: return 0;
+        case 16:
+            return modifier_shift;
+        case 17:
+            return modifier_control;
+        case 18:
+            return modifier_alt;
+        default:
+            return 0;
     }
 }
 

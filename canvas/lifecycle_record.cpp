@@ -34,9 +34,8 @@ void RecordLifecycleNotification(canvas_window* window, int kind, message_wparam
     lifecycle_notifications& record = LifecycleRecord();
     ++record.notification_count;
     record.notification_kind = kind;
-    record.notification_parameter = kind == lifecycle_query_end_session
-                                        ? static_cast<std::uint64_t>(lparam)
-                                        : static_cast<std::uint64_t>(wparam);
+    record.notification_parameter =
+        kind == lifecycle_query_end_session ? static_cast<std::uint64_t>(lparam) : static_cast<std::uint64_t>(wparam);
     record.notification_window_id = window == nullptr ? 0 : window->id;
     record.notification_flag = NotificationFlag(kind, wparam, window != nullptr && window->focused);
 }

@@ -7,14 +7,37 @@ namespace nevrane {
 namespace fa = format_attribute;
 
 const std::array<int, 25> kStrictFormatAttributes = {
-    fa::draw_to_window, 1, fa::support_opengl, 1, fa::double_buffer, 1, fa::pixel_type, fa::pixel_type_rgba,
-    fa::colour_bits, 24, fa::red_bits, 8, fa::green_bits, 8, fa::blue_bits, 8, fa::alpha_bits, 8,
-    fa::depth_bits, 24, fa::stencil_bits, 8, fa::framebuffer_srgb_capable, 1, 0,
+    fa::draw_to_window,
+    1,
+    fa::support_opengl,
+    1,
+    fa::double_buffer,
+    1,
+    fa::pixel_type,
+    fa::pixel_type_rgba,
+    fa::colour_bits,
+    24,
+    fa::red_bits,
+    8,
+    fa::green_bits,
+    8,
+    fa::blue_bits,
+    8,
+    fa::alpha_bits,
+    8,
+    fa::depth_bits,
+    24,
+    fa::stencil_bits,
+    8,
+    fa::framebuffer_srgb_capable,
+    1,
+    0,
 };
 
 const std::array<int, 12> kStrictFormatAttributeNames = {
-    fa::draw_to_window, fa::support_opengl, fa::double_buffer, fa::pixel_type, fa::colour_bits, fa::red_bits,
-    fa::green_bits, fa::blue_bits, fa::alpha_bits, fa::depth_bits, fa::stencil_bits, fa::framebuffer_srgb_capable,
+    fa::draw_to_window, fa::support_opengl, fa::double_buffer, fa::pixel_type,
+    fa::colour_bits,    fa::red_bits,       fa::green_bits,    fa::blue_bits,
+    fa::alpha_bits,     fa::depth_bits,     fa::stencil_bits,  fa::framebuffer_srgb_capable,
 };
 
 pixel_format_descriptor LegacyPixelFormatDescriptor(int colour_bits) {
@@ -38,8 +61,8 @@ bool VerifyStrictFormat(native_surface surface, int format) {
         return false;
     }
     const auto& v = values;
-    return v[0] != 0 && v[1] != 0 && v[2] != 0 && v[3] == fa::pixel_type_rgba && v[4] >= 24 && v[5] >= 8 &&
-           v[6] >= 8 && v[7] >= 8 && v[8] >= 8 && v[9] >= 24 && v[10] >= 8 && v[11] != 0;
+    return v[0] != 0 && v[1] != 0 && v[2] != 0 && v[3] == fa::pixel_type_rgba && v[4] >= 24 && v[5] >= 8 && v[6] >= 8 &&
+           v[7] >= 8 && v[8] >= 8 && v[9] >= 24 && v[10] >= 8 && v[11] != 0;
 }
 
 namespace {

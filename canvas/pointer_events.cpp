@@ -15,9 +15,15 @@ bool SynthesisedFromTouchOrPen() {
 
 void TakePointerDownSnapshot(canvas_window& window) {
     const pointer_event_record& record = window.pointer;
-    window.pointer_down = {window.last_input_sequence, record.id,       record.type,
-                           record.pressure,            record.client_x, record.client_y,
-                           record.raw_x,               record.raw_y,    record.in_contact};
+    window.pointer_down = {window.last_input_sequence,
+                           record.id,
+                           record.type,
+                           record.pressure,
+                           record.client_x,
+                           record.client_y,
+                           record.raw_x,
+                           record.raw_y,
+                           record.in_contact};
 }
 
 std::uint64_t PointerMessageKind(message_id id) {
@@ -35,8 +41,7 @@ std::int64_t ScaledPenPressure(std::uint32_t pressure) {
 }  // namespace
 
 void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t id, std::int64_t type,
-                        message_wparam wparam, message_lparam lparam, std::int64_t pressure,
-                        bool is_pointer_message) {
+                        message_wparam wparam, message_lparam lparam, std::int64_t pressure, bool is_pointer_message) {
     if (type == pointer_type_mouse && kind <= event_wheel && SynthesisedFromTouchOrPen()) return;
     canvas_platform& platform = Platform();
     pointer_event_record& record = window.pointer;
@@ -103,7 +108,7 @@ message_result HandleTouch(canvas_window& window, message_wparam wparam, message
         StampWindow(window, kind);
         window.pointer_sequence = window.last_input_sequence;
         window.pointer_kind = kind;
-    window.pointer_kind = kind;
+        window.pointer_kind = kind;
         if (kind == event_pointer_down) TakePointerDownSnapshot(window);
     }
     platform.close_touch_data(touch);

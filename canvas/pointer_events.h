@@ -15,8 +15,7 @@ inline constexpr std::int64_t pressure_unset = -1;
 // coordinates in lparam (the wheel: screen coordinates, stored as they are); pointer messages
 // carry screen coordinates and their buttons in the high half of wparam.
 void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t id, std::int64_t type,
-                        message_wparam wparam, message_lparam lparam, std::int64_t pressure,
-                        bool is_pointer_message);
+                        message_wparam wparam, message_lparam lparam, std::int64_t pressure, bool is_pointer_message);
 
 // Shorthand for the mouse messages: pointer 1, a mouse, no pressure given.
 void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam wparam, message_lparam lparam);
@@ -27,7 +26,6 @@ void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam 
 message_result HandleTouch(canvas_window& window, message_wparam wparam, message_lparam touch);
 // Pointer update, down and up messages from mouse, touch and pen devices; a pen's pressure is
 // scaled from the system's 0..1024 to 0..1000. Answers 0.
-message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam,
-                                    message_lparam lparam);
+message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam, message_lparam lparam);
 
 }  // namespace nevrane

@@ -13,9 +13,7 @@ namespace nevrane {
 
 namespace {
 
-bool IsLockingWindow(native_window handle) {
-    return handle != native_window::none && handle == Runtime().lock_window;
-}
+bool IsLockingWindow(native_window handle) { return handle != native_window::none && handle == Runtime().lock_window; }
 
 void ResetRawMotion() {
     canvas_runtime& runtime = Runtime();

@@ -11,8 +11,8 @@ namespace nevrane {
 
 namespace {
 // sin of 0, 11.25, ..., 90 degrees, as stored (six decimals).
-constexpr std::array<float, 9> kSteps = {0.0f,      0.19509f, 0.382683f, 0.55557f, 0.707107f,
-                                         0.83147f,  0.92388f, 0.980785f, 1.0f};
+constexpr std::array<float, 9> kSteps = {0.0f,     0.19509f, 0.382683f, 0.55557f, 0.707107f,
+                                         0.83147f, 0.92388f, 0.980785f, 1.0f};
 
 constexpr std::array<std::array<canvas_point, 9>, 4> MakeCornerTable() {
     std::array<std::array<canvas_point, 9>, 4> table{};

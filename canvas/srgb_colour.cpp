@@ -21,9 +21,7 @@ const std::array<float, 256>& SrgbToLinearTable() {
     return table;
 }
 
-float SrgbToLinear(int channel) {
-    return SrgbToLinearTable()[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
-}
+float SrgbToLinear(int channel) { return SrgbToLinearTable()[static_cast<std::size_t>(std::clamp(channel, 0, 255))]; }
 
 namespace {
 bool TargetConvertsToSrgb() {
@@ -37,7 +35,8 @@ void SetColorRgba(int r, int g, int b, int a) {
     const int alpha = std::clamp(a, 0, 255);
     canvas_platform& platform = Platform();
     if (TargetConvertsToSrgb()) {
-        platform.set_colour_floats(SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b), static_cast<float>(alpha) / 255.0f);
+        platform.set_colour_floats(SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b),
+                                   static_cast<float>(alpha) / 255.0f);
         return;
     }
     platform.set_colour_bytes(static_cast<std::uint8_t>(std::clamp(r, 0, 255)),

@@ -25,7 +25,8 @@ std::size_t ReadCompositionUnits(canvas_window& window, composition_part part,
     canvas_platform& platform = Platform();
     const std::int64_t size = platform.composition_string_bytes(window.window, part);
     if (size <= 0) return 0;
-    const auto limit = static_cast<std::size_t>(std::min<std::int64_t>(size, kCompositionBufferBytes)) & ~std::size_t{1};
+    const auto limit =
+        static_cast<std::size_t>(std::min<std::int64_t>(size, kCompositionBufferBytes)) & ~std::size_t{1};
     const std::int64_t read = platform.read_composition_string(window.window, part, units.data(), limit);
     if (read <= 0) return 0;
     return std::min(static_cast<std::size_t>(read), limit) / 2;

@@ -79,8 +79,8 @@ inline constexpr int wheel_delta = 120;
 
 // Two 16-bit halves in the low 32 bits of lparam: (low, high).
 inline message_lparam pack_halves(int low, int high) {
-    const std::uint32_t packed = (static_cast<std::uint32_t>(low) & 0xFFFFu) |
-                                 ((static_cast<std::uint32_t>(high) & 0xFFFFu) << 16);
+    const std::uint32_t packed =
+        (static_cast<std::uint32_t>(low) & 0xFFFFu) | ((static_cast<std::uint32_t>(high) & 0xFFFFu) << 16);
     return static_cast<message_lparam>(packed);
 }
 inline std::uint32_t low_half(message_lparam value) { return static_cast<std::uint32_t>(value) & 0xFFFFu; }

@@ -32,8 +32,7 @@ message_result HandleDestroy(canvas_window& window, native_window handle) {
     return 0;
 }
 
-message_result HandleSize(canvas_window& window, native_window handle, message_wparam wparam,
-                          message_lparam lparam) {
+message_result HandleSize(canvas_window& window, native_window handle, message_wparam wparam, message_lparam lparam) {
     const auto width = static_cast<std::int32_t>(low_half(lparam));
     const auto height = static_cast<std::int32_t>(high_half(lparam));
     window.client_width = width == 0 ? 1 : width;
@@ -119,8 +118,8 @@ bool LeftButtonUp(canvas_window& window, native_window handle, message_lparam lp
                 return true;
             case zone_maximize:
                 platform.release_capture();
-                platform.show_window(handle,
-                                     platform.window_maximized(handle) ? show_command::restore : show_command::maximize);
+                platform.show_window(
+                    handle, platform.window_maximized(handle) ? show_command::restore : show_command::maximize);
                 return true;
             case zone_close:
                 platform.release_capture();

@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         if (XPending(display) == 0) {
-            struct timespec pause{0, 5000000};
+            struct timespec pause {
+                0, 5000000
+            };
             nanosleep(&pause, nullptr);
             continue;
         }

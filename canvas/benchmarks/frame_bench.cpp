@@ -48,7 +48,8 @@ const scene& Scene() {
             }
         }
         for (int i = 0; i < 400; ++i) built.rects.push_back({36, 450 + i % 100, 400 + i % 50, 1, 30, 34, 40 + i % 60});
-        for (int i = 0; i < 20; ++i) built.lines.push_back({100 + i * 10, 200, 300, 260 + i * 7, 2 + i % 5, 220, 90, 60, 90 + i * 8});
+        for (int i = 0; i < 20; ++i)
+            built.lines.push_back({100 + i * 10, 200, 300, 260 + i * 7, 2 + i % 5, 220, 90, 60, 90 + i * 8});
         for (int i = 0; i < 7; ++i) built.rounded.push_back({36 + i * 115, 572, 102, 38, 44, 52});
         return built;
     }();
@@ -107,8 +108,10 @@ void DrawSceneWithBareOpenGl(GLXDrawable drawable) {
     for (const rounded_item& r : s.rounded) {
         const float x = static_cast<float>(r.x), y = static_cast<float>(r.y), w = static_cast<float>(r.w);
         const float radius = 10.0f;
-        const std::array<std::array<float, 2>, 4> centres = {{
-            {x + w - radius, y + radius}, {x + w - radius, y + 44 - radius}, {x + radius, y + 44 - radius}, {x + radius, y + radius}}};
+        const std::array<std::array<float, 2>, 4> centres = {{{x + w - radius, y + radius},
+                                                              {x + w - radius, y + 44 - radius},
+                                                              {x + radius, y + 44 - radius},
+                                                              {x + radius, y + radius}}};
         BareColour(r.r, r.g, r.b, 255);
         glBegin(GL_TRIANGLE_FAN);
         glVertex2f(x + w * 0.5f, y + 22.0f);

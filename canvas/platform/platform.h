@@ -38,7 +38,13 @@ struct window_creation {
 
 enum class show_command { normal, hide, minimize, maximize, restore };
 
-enum class cursor_shape { arrow, size_west_east, size_north_south, size_north_west_south_east, size_north_east_south_west };
+enum class cursor_shape {
+    arrow,
+    size_west_east,
+    size_north_south,
+    size_north_west_south_east,
+    size_north_east_south_west
+};
 
 struct screen_point {
     std::int32_t x = 0;
@@ -287,8 +293,7 @@ public:
     }
     // Puts the composition window at one point and the candidate window at another (client
     // coordinates); the candidate window keeps out of the caret's rectangle.
-    virtual void place_input_method_windows(native_window window, screen_point composition,
-                                            screen_point candidate) {
+    virtual void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) {
         static_cast<void>(window);
         static_cast<void>(composition);
         static_cast<void>(candidate);

@@ -95,7 +95,8 @@ TEST_F(AccessibilityBridgeTest, GetObjectWithoutAnActiveRootIsDefaultProcessingF
     const native_window unknown = static_cast<native_window>(4242);
     std::uint64_t requests = 0;
     for (const native_window handle : {without_root.window, unknown}) {
-        for (const message_lparam asked : {message_lparam{-4}, message_lparam{-25}, message_lparam{0}, message_lparam{7}}) {
+        for (const message_lparam asked :
+             {message_lparam{-4}, message_lparam{-25}, message_lparam{0}, message_lparam{7}}) {
             platform.default_object_ids.clear();
             EXPECT_EQ(GetObject(handle, asked, 3), accessibility_fake_platform::kDefaultResult);
             EXPECT_EQ(platform.default_object_ids, std::vector<message_lparam>{-25}) << "asked " << asked;
@@ -253,7 +254,8 @@ TEST_F(AccessibilityBridgeTest, RefusedOperationsChangeNothing) {
     }
     EXPECT_EQ(RegisterAccessibleRoot(bad_utf8, ""), accessibility_result::invalid_text);
     for (const std::int32_t element : {0, -1, 257, removed, others}) {
-        EXPECT_EQ(UpdateAccessibleElement(element, "x", accessible_role::button, {}), accessibility_result::unknown_element)
+        EXPECT_EQ(UpdateAccessibleElement(element, "x", accessible_role::button, {}),
+                  accessibility_result::unknown_element)
             << element;
         EXPECT_EQ(RemoveAccessibleElement(element), accessibility_result::unknown_element) << element;
     }
@@ -298,8 +300,8 @@ TEST_F(AccessibilityBridgeTest, InvokedElementsAreReadOnceEachInOrder) {
     canvas_window& second = Open();
     RegisterAccessibleRoot("second", "");
     const std::int32_t c = AddButton("c");
-    platform.invocations = {{first.id, b}, {second.id, c}, {first.id, a}, {first.id, b},
-                            {second.id, a},  // not the second window's element
+    platform.invocations = {{first.id, b},    {second.id, c}, {first.id, a},
+                            {first.id, b},    {second.id, a},  // not the second window's element
                             {first.id, gone}, {first.id, 999}};
     Target(first);
     ASSERT_EQ(RemoveAccessibleElement(gone), accessibility_result::accepted);

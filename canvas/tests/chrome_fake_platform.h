@@ -41,7 +41,8 @@ public:
     void set_capture(native_window window) override { captured = window; }
     void release_capture() override {
         const native_window previous = std::exchange(captured, native_window::none);
-        if (previous != native_window::none && procedure != nullptr) procedure(previous, message::capture_changed, 0, 0);
+        if (previous != native_window::none && procedure != nullptr)
+            procedure(previous, message::capture_changed, 0, 0);
     }
     native_window capture_window() override { return captured; }
     message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,

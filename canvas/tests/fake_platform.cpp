@@ -86,9 +86,8 @@ current_binding fake_platform::current() {
 }
 
 int fake_platform::count(const std::string& prefix) const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
-        return line.compare(0, prefix.size(), prefix) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        log.begin(), log.end(), [&](const std::string& line) { return line.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 bool fake_platform::logged(const std::string& line) const {
@@ -132,7 +131,7 @@ void fake_platform::unregister_session_notifications(native_window window) {
 void fake_platform::apply_caption_colours(native_window window, std::uint32_t caption, std::uint32_t border,
                                           std::uint32_t text) {
     record("caption " + Number(window) + " " + std::to_string(caption) + " " + std::to_string(border) + " " +
-                  std::to_string(text));
+           std::to_string(text));
 }
 
 native_surface fake_platform::acquire_surface(native_window window) {
@@ -229,7 +228,8 @@ bool fake_platform::peek_message(platform_message& message) {
 
 message_result fake_platform::dispatch_message(const platform_message& message) {
     dispatched.push_back(message);
-    if (procedure == nullptr) return default_window_procedure(message.window, message.id, message.wparam, message.lparam);
+    if (procedure == nullptr)
+        return default_window_procedure(message.window, message.id, message.wparam, message.lparam);
     return procedure(message.window, message.id, message.wparam, message.lparam);
 }
 
@@ -253,7 +253,7 @@ bool fake_platform::screen_to_client(native_window, screen_point& point) {
 
 std::unique_ptr<text_face> fake_platform::create_text_face(int pixel_height, int weight) {
     record("create_text_face " + std::to_string(pixel_height) + " " + std::to_string(weight) +
-                  " current=" + Number(bound.context));
+           " current=" + Number(bound.context));
     return std::make_unique<fake_face>(*this, pixel_height, weight, faces_usable);
 }
 
@@ -339,8 +339,8 @@ void fake_platform::set_colour_floats(float red, float green, float blue, float 
 }
 
 void fake_platform::set_colour_bytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
-    colours.push_back({static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
-                       static_cast<float>(alpha)});
+    colours.push_back(
+        {static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha)});
     colour_forms.push_back("bytes");
 }
 

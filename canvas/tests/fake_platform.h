@@ -115,8 +115,7 @@ public:
     bool begin_format_probe() override;
     void end_format_probe() override;
     strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
-    bool query_format_attributes(native_surface surface, int format, const int* names, int count,
-                                 int* values) override;
+    bool query_format_attributes(native_surface surface, int format, const int* names, int count, int* values) override;
     int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) override;
     bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) override;
     bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) override;

@@ -54,8 +54,8 @@ TEST_F(FrameTest, EndFrameRestoresTheStateThenSwapsAnOpaqueWindow) {
     EndFrame();
     const std::string surface = std::to_string(static_cast<std::uintptr_t>(window.surface));
     const std::string context = std::to_string(static_cast<std::uintptr_t>(window.context));
-    EXPECT_THAT(platform.log,
-                ElementsAre("make_current " + surface + " " + context, "restore_neutral_state", "swap_buffers " + surface));
+    EXPECT_THAT(platform.log, ElementsAre("make_current " + surface + " " + context, "restore_neutral_state",
+                                          "swap_buffers " + surface));
 }
 
 TEST_F(FrameTest, PumpDispatchesAtMost32MessagesPerCall) {

@@ -180,8 +180,8 @@ TEST_F(InputEventsTest, UnreadableOrEmptyTouchDataIsClosedAndRecordsNothing) {
 }
 
 TEST_F(InputEventsTest, PointerMessagesByDevice) {
-    platform.devices = {{1, pointer_device::mouse}, {2, pointer_device::touch}, {3, pointer_device::pen},
-                        {9, pointer_device::other}};
+    platform.devices = {
+        {1, pointer_device::mouse}, {2, pointer_device::touch}, {3, pointer_device::pen}, {9, pointer_device::other}};
     // Buttons come from the flags in the high half of wparam, coordinates from the screen.
     EXPECT_EQ(Send(message::pointer_down, PointerWparam(2, 0x3F), pack_halves(300, 250)), 0);
     EXPECT_EQ(window->pointer_kind, event_pointer_down);
@@ -251,8 +251,9 @@ TEST_F(InputEventsTest, ResultStringIsTypedAndEndsTheComposition) {
     // The result flag wins when both are set; control characters are not typed.
     platform.result_string = {0xE1, 0x07, u'b', 0xD83D};
     EXPECT_EQ(Send(message::composition, 0, composition_has_result | composition_has_composition), 0);
-    EXPECT_EQ(window->text.typed, "\xC3\xA1"
-                                  "b");
+    EXPECT_EQ(window->text.typed,
+              "\xC3\xA1"
+              "b");
     EXPECT_FALSE(window->text.composing);
     EXPECT_TRUE(window->text.composition.empty());
     EXPECT_EQ(window->text.composition_revision, 3u);

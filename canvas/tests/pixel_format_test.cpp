@@ -62,9 +62,13 @@ TEST_F(PixelFormatTest, AnyFailedStepOfTheNegotiationFallsBackToTheLegacyDescrip
              p.unrestorable_context = static_cast<native_context>(91);
          }},
         {"caller had a surface without a context",
-         [](fake_platform& p) { p.bound = {static_cast<native_surface>(90), native_context::none}; }},
+         [](fake_platform& p) {
+             p.bound = {static_cast<native_surface>(90), native_context::none};
+         }},
         {"caller had a context without a surface",
-         [](fake_platform& p) { p.bound = {native_surface::none, static_cast<native_context>(91)}; }},
+         [](fake_platform& p) {
+             p.bound = {native_surface::none, static_cast<native_context>(91)};
+         }},
     };
     for (const fallback_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ TEST_F(PointerLockTest, ALockConfinesHidesAndSumsOnlyRelativeMouseReports) {
 
     Raw(integration_fake_platform::MouseReport(5, 7));
     Raw(integration_fake_platform::MouseReport(-2, 3));
-    Raw(integration_fake_platform::MouseReport(900, 900, true));  // an absolute position
+    Raw(integration_fake_platform::MouseReport(900, 900, true));    // an absolute position
     Raw(integration_fake_platform::MouseReport(40, 40, false, 1));  // a keyboard report
     auto short_report = integration_fake_platform::MouseReport(50, 50);
     short_report.resize(kRawInputReportBytes - 1);

@@ -133,11 +133,16 @@ struct creation_failure {
 TEST_F(RegistryTest, CreationFailuresRaiseTheirMessageAfterReleasingWhatWasAcquired) {
     // Window handle 1, surface 2, context 3 on a fresh double.
     const std::vector<creation_failure> cases = {
-        {"no window", [](fake_platform& p) { p.create_window_fails = true; },
-         "window.canvas: failed to create window/canvas window", {}},
-        {"no device context", [](fake_platform& p) { p.acquire_surface_fails = true; },
-         "window.canvas: failed to acquire window/canvas device context", {"destroy_window 1"}},
-        {"strict format not described", [](fake_platform& p) { p.describe_fails = true; },
+        {"no window",
+         [](fake_platform& p) { p.create_window_fails = true; },
+         "window.canvas: failed to create window/canvas window",
+         {}},
+        {"no device context",
+         [](fake_platform& p) { p.acquire_surface_fails = true; },
+         "window.canvas: failed to acquire window/canvas device context",
+         {"destroy_window 1"}},
+        {"strict format not described",
+         [](fake_platform& p) { p.describe_fails = true; },
          "window.canvas: failed to describe strict sRGB window/canvas pixel format",
          {"release_surface 1 2", "destroy_window 1"}},
         {"no legacy format",
@@ -147,13 +152,16 @@ TEST_F(RegistryTest, CreationFailuresRaiseTheirMessageAfterReleasingWhatWasAcqui
          },
          "window.canvas: failed to configure window/canvas OpenGL pixel format",
          {"release_surface 1 2", "destroy_window 1"}},
-        {"format not set", [](fake_platform& p) { p.set_format_fails = true; },
+        {"format not set",
+         [](fake_platform& p) { p.set_format_fails = true; },
          "window.canvas: failed to configure window/canvas OpenGL pixel format",
          {"release_surface 1 2", "destroy_window 1"}},
-        {"no context", [](fake_platform& p) { p.create_context_fails = true; },
+        {"no context",
+         [](fake_platform& p) { p.create_context_fails = true; },
          "window.canvas: failed to activate window/canvas OpenGL context",
          {"release_surface 1 2", "destroy_window 1"}},
-        {"context not made current", [](fake_platform& p) { p.make_current_fails = true; },
+        {"context not made current",
+         [](fake_platform& p) { p.make_current_fails = true; },
          "window.canvas: failed to activate window/canvas OpenGL context",
          {"delete_context 3", "release_surface 1 2", "destroy_window 1"}},
     };
@@ -228,12 +236,13 @@ TEST_F(RegistryTest, CloseWindowReleasesEverythingInOrderAndOnlyOnce) {
 
     CloseWindow(window);
 
-    EXPECT_THAT(platform.log, ElementsAre("make_current " + s + " " + c, "make_current 0 0", "delete_context " + c,
-                                          "release_surface " + w + " " + s, "destroy_window " + w,
-                                          "unregister_session " + w));
+    EXPECT_THAT(platform.log,
+                ElementsAre("make_current " + s + " " + c, "make_current 0 0", "delete_context " + c,
+                            "release_surface " + w + " " + s, "destroy_window " + w, "unregister_session " + w));
     // Every face went while the window's context was current.
     ASSERT_EQ(platform.face_log.events.size(), 10u);
-    for (const auto& event : platform.face_log.events) EXPECT_EQ(event.substr(event.find(" current=")), " current=" + c);
+    for (const auto& event : platform.face_log.events)
+        EXPECT_EQ(event.substr(event.find(" current=")), " current=" + c);
     EXPECT_FALSE(window.open);
     EXPECT_FALSE(window.visible);
     EXPECT_EQ(window.window, native_window::none);
@@ -260,7 +269,8 @@ TEST_F(RegistryTest, CloseAllWindowsClosesChildrenBeforeTheirParentAndClearsTheI
     FindWindow(2)->parent_id = 3;  // window 2 is owned by 3 ...
     FindWindow(3)->parent_id = 1;  // ... and 3 by 1
     std::vector<std::string> destroyed;
-    for (int id = 1; id <= 3; ++id) destroyed.push_back(std::to_string(static_cast<std::uintptr_t>(FindWindow(id)->window)));
+    for (int id = 1; id <= 3; ++id)
+        destroyed.push_back(std::to_string(static_cast<std::uintptr_t>(FindWindow(id)->window)));
     platform.log.clear();
 
     CloseAllWindows();
@@ -310,8 +320,8 @@ TEST_F(RegistryTest, StampWindowTakesOneSequenceNumberPerCallAndKeepsTheLastKind
 }
 
 TEST_F(RegistryTest, ScalePercentRoundsTheDpiToTheNearestPercent) {
-    const std::vector<std::pair<std::uint32_t, std::int32_t>> cases = {
-        {96, 100}, {120, 125}, {144, 150}, {192, 200}, {97, 101}, {1, 1}};
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> cases = {{96, 100},  {120, 125}, {144, 150},
+                                                                       {192, 200}, {97, 101},  {1, 1}};
     for (const auto& [dpi, percent] : cases) EXPECT_EQ(ScalePercentForDpi(dpi), percent) << dpi;
 }
 

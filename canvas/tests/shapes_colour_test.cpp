@@ -63,7 +63,7 @@ TEST_F(ShapesTest, ClearColorChannelNormalisesOnlyValuesAboveOne) {
     EXPECT_EQ(ClearColorChannel(1), SrgbToLinear(1));
     EXPECT_EQ(ClearColorChannel(255), 1.0f);
     Window().srgb_framebuffer = false;
-    const std::vector<std::pair<int, float>> cases = {{1, 1.0f}, {0, 0.0f}, {-7, 0.0f}, {255, 1.0f},
+    const std::vector<std::pair<int, float>> cases = {{1, 1.0f},  {0, 0.0f},          {-7, 0.0f},  {255, 1.0f},
                                                       {51, 0.2f}, {2, 2.0f / 255.0f}, {1000, 1.0f}};
     for (const auto& [value, expected] : cases) EXPECT_FLOAT_EQ(ClearColorChannel(value), expected) << value;
 }
@@ -97,8 +97,8 @@ TEST_F(ShapesTest, RectanglesClampTheWidthOnlyAndAreOpaque) {
 }
 
 TEST_F(ShapesTest, CornerTableRunsClockwiseFromTopRight) {
-    const std::vector<float> magnitudes = {0, 0.19509f, 0.382683f, 0.55557f, 0.707107f, 0.83147f, 0.92388f,
-                                           0.980785f, 1};
+    const std::vector<float> magnitudes = {0,        0.19509f, 0.382683f, 0.55557f, 0.707107f,
+                                           0.83147f, 0.92388f, 0.980785f, 1};
     for (std::size_t i = 0; i < 9; ++i) {
         EXPECT_FLOAT_EQ(kCornerTable[0][i].x, magnitudes[i]);
         EXPECT_FLOAT_EQ(kCornerTable[0][i].y, -magnitudes[8 - i]);

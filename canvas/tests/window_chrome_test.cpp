@@ -15,13 +15,12 @@ struct zone_case {
 
 TEST(HitZone, ZonesOfAThousandBySevenHundredClientArea) {
     const zone_case cases[] = {
-        {4, 4, 13},     {995, 4, 14},   {500, 20, 2},   {980, 20, 20},  {930, 20, 9},  {880, 20, 8},
-        {850, 20, 1},   {900, 45, 1},   {500, 60, 1},   {4, 300, 10},   {500, -20, 1}, {4, -20, 10},
-        {995, 300, 11}, {500, 4, 12},   {500, 695, 15}, {4, 695, 16},   {995, 695, 17}, {0, 0, 13},
-        {7, 300, 10},   {8, 300, 1},    {992, 300, 11}, {991, 300, 1},  {999, 699, 17}, {1000, 699, 15},
-        {500, 53, 2},   {500, 54, 1},   {847, 45, 2},   {848, 45, 1},   {861, 20, 1},  {862, 20, 8},
-        {907, 20, 8},   {908, 20, 9},   {953, 20, 9},   {954, 20, 20},  {954, 38, 1},  {954, 7, 12},
-        {20, 8, 2},     {-1, 20, 1},
+        {4, 4, 13},     {995, 4, 14},   {500, 20, 2},    {980, 20, 20}, {930, 20, 9}, {880, 20, 8},   {850, 20, 1},
+        {900, 45, 1},   {500, 60, 1},   {4, 300, 10},    {500, -20, 1}, {4, -20, 10}, {995, 300, 11}, {500, 4, 12},
+        {500, 695, 15}, {4, 695, 16},   {995, 695, 17},  {0, 0, 13},    {7, 300, 10}, {8, 300, 1},    {992, 300, 11},
+        {991, 300, 1},  {999, 699, 17}, {1000, 699, 15}, {500, 53, 2},  {500, 54, 1}, {847, 45, 2},   {848, 45, 1},
+        {861, 20, 1},   {862, 20, 8},   {907, 20, 8},    {908, 20, 9},  {953, 20, 9}, {954, 20, 20},  {954, 38, 1},
+        {954, 7, 12},   {20, 8, 2},     {-1, 20, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HitZoneIn(c.x, c.y, 1000, 700, true), c.zone) << "(" << c.x << ", " << c.y << ")";
@@ -47,9 +46,9 @@ TEST(ResizeDragRect, EdgesFollowTheCursorAndStopAtTheMinimumSize) {
     const drag_case cases[] = {
         {zone_bottom_right, -100, -50, {100, 100, 1000, 750}},
         {zone_bottom_right, -900, -600, {100, 100, 420, 340}},  // inwards past the minimum
-        {zone_top_left, 900, 600, {780, 560, 1100, 800}},        // the far corner stays
+        {zone_top_left, 900, 600, {780, 560, 1100, 800}},       // the far corner stays
         {zone_top_left, -20, -30, {80, 70, 1100, 800}},
-        {zone_right, 50, 999, {100, 100, 1150, 800}},            // an edge ignores the other axis
+        {zone_right, 50, 999, {100, 100, 1150, 800}},  // an edge ignores the other axis
         {zone_left, 990, 0, {780, 100, 1100, 800}},
         {zone_top, 5, 650, {100, 560, 1100, 800}},
         {zone_bottom, 0, -650, {100, 100, 1100, 340}},
@@ -128,9 +127,7 @@ TEST_F(WindowChromeTest, SetCursorShowsSizingCursorsOnTheBorderAndLeavesTheRestT
 }
 
 TEST_F(WindowChromeTest, NonClientHitTestAnswersCaptionOnlyForTheCaptionBand) {
-    const auto at = [&](int x, int y) {
-        return Send(message::non_client_hit_test, 0, pack_halves(108 + x, 131 + y));
-    };
+    const auto at = [&](int x, int y) { return Send(message::non_client_hit_test, 0, pack_halves(108 + x, 131 + y)); };
     EXPECT_EQ(at(500, 20), hit_test_caption);
     EXPECT_EQ(at(980, 20), hit_test_client);  // a caption button
     EXPECT_EQ(at(4, 20), hit_test_client);    // the border

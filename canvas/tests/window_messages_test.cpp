@@ -13,10 +13,10 @@ protected:
 
 TEST_F(WindowMessagesTest, MessagesWithFixedResultsNeverReachTheDefaultProcessing) {
     const std::pair<message_id, message_result> cases[] = {
-        {message::query_end_session, 1}, {message::end_session, 0},       {message::activate_application, 0},
-        {message::power_broadcast, 1},   {message::session_change, 0},    {message::erase_background, 1},
+        {message::query_end_session, 1}, {message::end_session, 0},        {message::activate_application, 0},
+        {message::power_broadcast, 1},   {message::session_change, 0},     {message::erase_background, 1},
         {message::render_format, 0},     {message::render_all_formats, 0}, {message::destroy_clipboard, 0},
-        {message::start_composition, 0}, {message::end_composition, 0},   {message::mouse_wheel, 0},
+        {message::start_composition, 0}, {message::end_composition, 0},    {message::mouse_wheel, 0},
         {message::capture_changed, 0},
     };
     for (const auto& [id, result] : cases) {
@@ -30,9 +30,9 @@ TEST_F(WindowMessagesTest, MessagesWithFixedResultsNeverReachTheDefaultProcessin
 
 TEST_F(WindowMessagesTest, MessagesLeftToTheDefaultProcessing) {
     // A composition message that announces no string is the default processing's too.
-    for (const message_id id : {message::get_object, message::raw_input, message::composition, message::paint,
-                                message::right_button_down, message::right_button_up, message::middle_button_down,
-                                message::cancel_mode}) {
+    for (const message_id id :
+         {message::get_object, message::raw_input, message::composition, message::paint, message::right_button_down,
+          message::right_button_up, message::middle_button_down, message::cancel_mode}) {
         EXPECT_EQ(Send(id), chrome_fake_platform::kDefaultResult) << "message " << id;
     }
 }
@@ -47,7 +47,7 @@ TEST_F(WindowMessagesTest, UnicodeCharacterProbeAnswersOneAndAppendsNothing) {
 
 TEST_F(WindowMessagesTest, TypedCharactersBecomeUtf8) {
     Send(message::character, 'a');
-    Send(message::character, 0x00E9);  // e with acute accent
+    Send(message::character, 0x00E9);               // e with acute accent
     Send(message::input_method_character, 0xD83D);  // an emoji as a surrogate pair
     Send(message::input_method_character, 0xDE00);
     Send(message::character, 0xDC00);  // a lone low surrogate
@@ -59,8 +59,9 @@ TEST_F(WindowMessagesTest, TypedCharactersBecomeUtf8) {
     Send(message::character, 0xD800);
     Send(message::character, 'b');
     Send(message::character, 0xDC00);
-    EXPECT_EQ(window->text.typed, "a\xC3\xA9\xF0\x9F\x98\x80"
-                                  "b");
+    EXPECT_EQ(window->text.typed,
+              "a\xC3\xA9\xF0\x9F\x98\x80"
+              "b");
     // A Unicode character message forgets a pending high surrogate.
     Send(message::character, 0xD800);
     Send(message::unicode_character, 'c');

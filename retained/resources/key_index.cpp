@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "retained/resources/range_checks.h"
 #include "runtime/parallel_columns.h"
@@ -9,8 +10,7 @@
 namespace nevrane {
 namespace {
 
-constexpr std::string_view code_alphabet =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:/@";
+constexpr std::string_view code_alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-:/@";
 constexpr std::int32_t other_byte_code = 71;
 
 constexpr std::array<std::uint8_t, 256> make_code_table() {
@@ -45,7 +45,9 @@ class bucket_reducer {
 public:
     explicit bucket_reducer(std::int32_t bucket_count)
         : divisor_(static_cast<std::uint32_t>(bucket_count)),
-          mode_((divisor_ & (divisor_ - 1)) == 0 ? mode::mask : bucket_count <= fast_limit ? mode::multiply : mode::divide),
+          mode_((divisor_ & (divisor_ - 1)) == 0 ? mode::mask
+                : bucket_count <= fast_limit     ? mode::multiply
+                                                 : mode::divide),
           multiplier_(mode_ == mode::multiply ? UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor_ + 1 : 0) {}
 
     std::uint32_t next(std::uint32_t h, std::uint32_t code) const {
@@ -61,6 +63,10 @@ public:
         return static_cast<std::uint32_t>(value % divisor_);
     }
 
+    // A power-of-two count, where the remainder is the bits under mask().
+    bool is_mask() const { return mode_ == mode::mask; }
+    std::uint32_t mask() const { return divisor_ - 1; }
+
 private:
     enum class mode { mask, multiply, divide };
     // h stays below the bucket count, so h * 33 + 71 stays below 2^32 up to this count.
@@ -70,20 +76,61 @@ private:
     std::uint64_t multiplier_;
 };
 
-// One pass for the chain's bucket and the full hash of the lookup table.
-key_hashes hash_key(std::string_view key, const bucket_reducer& reducer) {
+// h * 33 + code for every byte, in wrapping 32-bit arithmetic. For a power-of-two bucket count
+// the remainder of the wrapped sum is the bucket: 2^32 is a multiple of the count, so reducing
+// after every byte and reducing once at the end agree. The codes of four bytes do not depend on
+// h, so they are folded in together and h waits for one multiplication per four bytes.
+std::uint32_t wrapped_chain_sum(std::string_view key) {
+    constexpr std::uint32_t p1 = 33, p2 = p1 * 33, p3 = p2 * 33, p4 = p3 * 33;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+    const std::size_t n = key.size();
     std::uint32_t h = 17;
-    std::uint64_t check = 14695981039346656037ull;
-    for (const char byte : key) {
-        const auto b = static_cast<unsigned char>(byte);
-        h = reducer.next(h, code_table[b]);
-        check = (check ^ b) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        h = h * p4 + (code_table[bytes[i]] * p3 + code_table[bytes[i + 1]] * p2 + code_table[bytes[i + 2]] * p1 +
+                      code_table[bytes[i + 3]]);
+    }
+    for (; i < n; ++i) h = h * 33 + code_table[bytes[i]];
+    return h;
+}
+
+// The full hash of the lookup table, eight bytes per step. It only decides where a node is
+// filed, never what a lookup counts.
+std::uint64_t check_hash(std::string_view key) {
+    constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
+    const char* bytes = key.data();
+    const std::size_t n = key.size();
+    std::uint64_t check = multiplier ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        check = (check ^ word) * multiplier;
+        check ^= check >> 32;
+    }
+    if (i < n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, n - i);
+        check = (check ^ word) * multiplier;
+        check ^= check >> 32;
     }
     // Spread the high bits into the low ones the table indexes by.
     check ^= check >> 33;
     check *= 0xff51afd7ed558ccdull;
     check ^= check >> 33;
-    return {static_cast<std::int32_t>(h), check};
+    return check;
+}
+
+// The chain's bucket and the full hash of the lookup table.
+key_hashes hash_key(std::string_view key, const bucket_reducer& reducer) {
+    std::uint32_t h;
+    if (reducer.is_mask()) {
+        h = wrapped_chain_sum(key) & reducer.mask();
+    } else {
+        h = 17;
+        for (const char byte : key) h = reducer.next(h, code_table[static_cast<unsigned char>(byte)]);
+    }
+    return {static_cast<std::int32_t>(h), check_hash(key)};
 }
 
 constexpr std::size_t first_table_size = 16;

@@ -6,9 +6,7 @@
 namespace nevrane {
 
 // low <= value <= high, compared without any arithmetic that could wrap.
-constexpr bool within(std::int32_t value, std::int32_t low, std::int32_t high) {
-    return value >= low && value <= high;
-}
+constexpr bool within(std::int32_t value, std::int32_t low, std::int32_t high) { return value >= low && value <= high; }
 
 // Adds to a 32-bit counter, holding it at the 32-bit maximum instead of overflowing: the probe
 // and comparison totals grow for the lifetime of a store.

@@ -20,6 +20,8 @@ std::string resource_lookup_key(const std::string& kind, const std::string& id, 
     return out;
 }
 
+// The key layouts read as one line of fields each, wrapped by hand.
+// clang-format off
 void append_paint_key(std::string& out, const paint_resource& p) {
     key_text(out).raw("paint-v1").then_prefixed(p.id).then_number(p.red).then_number(p.green).then_number(p.blue)
         .then_number(p.alpha).then_number(p.radius).then_number(p.borderWidth).then_number(p.opacity);
@@ -47,6 +49,7 @@ void append_transform_key(std::string& out, const transform_resource& t) {
     key_text(out).raw("transform-v1").then_prefixed(t.id).then_number(t.translateX).then_number(t.translateY)
         .then_number(t.scaleX).then_number(t.scaleY).then_number(t.rotation);
 }
+// clang-format on
 
 namespace {
 
@@ -63,9 +66,8 @@ std::string key_of(const Record& record, std::size_t texts, void (*append)(std::
 std::string paint_key(const paint_resource& p) { return key_of(p, p.id.size(), &append_paint_key); }
 
 std::string image_key(const image_resource& i) {
-    const std::size_t texts = i.id.size() + i.kind.size() + i.format.size() + i.colorSpace.size() +
-                              i.alphaMode.size() + i.state.size() + i.contentIdentity.size() + i.payload.size() +
-                              i.source.size();
+    const std::size_t texts = i.id.size() + i.kind.size() + i.format.size() + i.colorSpace.size() + i.alphaMode.size() +
+                              i.state.size() + i.contentIdentity.size() + i.payload.size() + i.source.size();
     return key_of(i, texts, &append_image_key);
 }
 

@@ -31,8 +31,8 @@ void paint_table::truncate(std::int32_t rows) noexcept {
 }
 
 void image_table::append(image_resource i) {
-    make_room_for_row(id, kind, generation, width, height, sizeBytes, format, colorSpace, alphaMode, state,
-                      resident, contentIdentity, payload, source);
+    make_room_for_row(id, kind, generation, width, height, sizeBytes, format, colorSpace, alphaMode, state, resident,
+                      contentIdentity, payload, source);
     id.push_back(std::move(i.id));
     kind.push_back(std::move(i.kind));
     generation.push_back(i.generation);
@@ -51,9 +51,8 @@ void image_table::append(image_resource i) {
 
 image_resource image_table::at_row(std::int32_t row) const {
     const auto r = static_cast<std::size_t>(row);
-    return {id[r],        kind[r],       generation[r], width[r],   height[r],
-            sizeBytes[r], format[r],     colorSpace[r], alphaMode[r], state[r],
-            resident[r],  contentIdentity[r], payload[r], source[r]};
+    return {id[r],         kind[r],      generation[r], width[r],    height[r],          sizeBytes[r], format[r],
+            colorSpace[r], alphaMode[r], state[r],      resident[r], contentIdentity[r], payload[r],   source[r]};
 }
 
 void image_table::clear() {
@@ -62,8 +61,8 @@ void image_table::clear() {
 }
 
 void image_table::truncate(std::int32_t rows) noexcept {
-    truncate_columns(static_cast<std::size_t>(rows), id, kind, generation, width, height, sizeBytes, format,
-                     colorSpace, alphaMode, state, resident, contentIdentity, payload, source);
+    truncate_columns(static_cast<std::size_t>(rows), id, kind, generation, width, height, sizeBytes, format, colorSpace,
+                     alphaMode, state, resident, contentIdentity, payload, source);
 }
 
 void glyph_alpha_table::append(glyph_alpha_resource g) {

@@ -13,9 +13,7 @@
 namespace nevrane {
 namespace {
 
-bool hex_byte(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool hex_byte(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 #if defined(__SSE2__)
 // 0xFF in every lane holding a hexadecimal digit. A lane moved down by `low` and by 128 is
@@ -23,8 +21,10 @@ bool hex_byte(unsigned char c) {
 // 'A'..'F' onto 'a'..'f'.
 __m128i hex_lanes(__m128i x) {
     const __m128i digit = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>('0' + 128)));
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>('a' + 128)));
-    return _mm_or_si128(_mm_cmplt_epi8(digit, _mm_set1_epi8(-128 + 10)), _mm_cmplt_epi8(letter, _mm_set1_epi8(-128 + 6)));
+    const __m128i letter =
+        _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>('a' + 128)));
+    return _mm_or_si128(_mm_cmplt_epi8(digit, _mm_set1_epi8(-128 + 10)),
+                        _mm_cmplt_epi8(letter, _mm_set1_epi8(-128 + 6)));
 }
 
 __m128i load(const char* data) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data)); }
@@ -35,8 +35,9 @@ bool all_lanes(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 std::size_t hex_prefix_length_sse2(const char* data, std::size_t size) {
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
-        const __m128i both = _mm_and_si128(_mm_and_si128(hex_lanes(load(data + i)), hex_lanes(load(data + i + 16))),
-                                           _mm_and_si128(hex_lanes(load(data + i + 32)), hex_lanes(load(data + i + 48))));
+        const __m128i both =
+            _mm_and_si128(_mm_and_si128(hex_lanes(load(data + i)), hex_lanes(load(data + i + 16))),
+                          _mm_and_si128(hex_lanes(load(data + i + 32)), hex_lanes(load(data + i + 48))));
         if (!all_lanes(both)) return i;
     }
     for (; i + 16 <= size; i += 16) {
@@ -65,8 +66,8 @@ __attribute__((target("avx2"))) std::size_t hex_prefix_length_avx2(const char* d
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + half));
             const __m256i digit = _mm256_sub_epi8(x, digit_low);
             const __m256i letter = _mm256_sub_epi8(_mm256_or_si256(x, case_bit), letter_low);
-            all = _mm256_and_si256(all, _mm256_or_si256(_mm256_cmpgt_epi8(digit_bound, digit),
-                                                        _mm256_cmpgt_epi8(letter_bound, letter)));
+            all = _mm256_and_si256(
+                all, _mm256_or_si256(_mm256_cmpgt_epi8(digit_bound, digit), _mm256_cmpgt_epi8(letter_bound, letter)));
         }
         if (_mm256_movemask_epi8(all) != -1) return i;
     }

@@ -34,15 +34,24 @@ void retained_resource_store::commit_rollback::keep_owner(std::int32_t row) {
     const owner_table& o = store_.owners_;
     const command_table& t = store_.commands_;
     const auto r = static_cast<std::size_t>(row);
-    kept_owner kept{row, o.owner_generations[r], o.owner_first_sequences[r], o.owner_last_sequences[r],
-                    o.owner_command_counts[r], {}};
+    kept_owner kept{row,
+                    o.owner_generations[r],
+                    o.owner_first_sequences[r],
+                    o.owner_last_sequences[r],
+                    o.owner_command_counts[r],
+                    {},
+                    {}};
     kept.commands.reserve(static_cast<std::size_t>(kept.command_count));
     const auto first = static_cast<std::size_t>(o.owner_command_offsets[r]);
-    for (std::size_t s = first; s < first + kept.commands.capacity(); ++s) {
-        kept.commands.push_back({t.command_sequences[s], t.command_keys[s], t.command_kinds[s],
-                                 t.command_resource_ids[s], t.command_resource_generations[s], t.command_paint_refs[s],
+    const std::size_t last = first + kept.commands.capacity();
+    kept.texts.reserve(3 * kept.commands.capacity(), 0);
+    for (std::size_t s = first; s < last; ++s) {
+        kept.commands.push_back({t.command_sequences[s], t.command_resource_generations[s], t.command_paint_refs[s],
                                  t.command_image_refs[s], t.command_glyph_refs[s], t.command_clip_refs[s],
                                  t.command_transform_refs[s]});
+        kept.texts.push_back(t.command_keys[s]);
+        kept.texts.push_back(t.command_kinds[s]);
+        kept.texts.push_back(t.command_resource_ids[s]);
     }
     kept_owners_.push_back(std::move(kept));
 }
@@ -57,18 +66,18 @@ void retained_resource_store::commit_rollback::put_back() noexcept {
         s.owners_.owner_command_counts[r] = kept->command_count;
         command_table& t = s.commands_;
         auto slot = static_cast<std::size_t>(s.owners_.owner_command_offsets[r]);
-        for (kept_command& c : kept->commands) {
+        for (std::size_t i = 0; i < kept->commands.size(); ++i, ++slot) {
+            const kept_command& c = kept->commands[i];
             t.command_sequences[slot] = c.sequence;
-            t.command_keys[slot] = std::move(c.key);
-            t.command_kinds[slot] = std::move(c.kind);
-            t.command_resource_ids[slot] = std::move(c.resource_id);
+            t.command_keys.restore(slot, kept->texts[3 * i]);
+            t.command_kinds.restore(slot, kept->texts[3 * i + 1]);
+            t.command_resource_ids.restore(slot, kept->texts[3 * i + 2]);
             t.command_resource_generations[slot] = c.resource_generation;
             t.command_paint_refs[slot] = c.paint_ref;
             t.command_image_refs[slot] = c.image_ref;
             t.command_glyph_refs[slot] = c.glyph_ref;
             t.command_clip_refs[slot] = c.clip_ref;
             t.command_transform_refs[slot] = c.transform_ref;
-            ++slot;
         }
     }
     // Reassigning a key the index holds finds its node and allocates nothing.
@@ -87,9 +96,12 @@ void retained_resource_store::commit_rollback::put_back() noexcept {
     truncate_columns(static_cast<std::size_t>(owners_), o.owner_ids, o.owner_generations, o.owner_first_sequences,
                      o.owner_last_sequences, o.owner_command_offsets, o.owner_command_counts);
     command_table& t = s.commands_;
-    truncate_columns(static_cast<std::size_t>(slots_), t.command_sequences, t.command_owners, t.command_keys,
-                     t.command_kinds, t.command_resource_ids, t.command_resource_generations, t.command_paint_refs,
+    const auto slots = static_cast<std::size_t>(slots_);
+    truncate_columns(slots, t.command_sequences, t.command_owners, t.command_resource_generations, t.command_paint_refs,
                      t.command_image_refs, t.command_glyph_refs, t.command_clip_refs, t.command_transform_refs);
+    t.command_keys.truncate(slots);
+    t.command_kinds.truncate(slots);
+    t.command_resource_ids.truncate(slots);
     s.command_count_ = command_count_;
     s.payload_bytes_ = payload_bytes_;
 }

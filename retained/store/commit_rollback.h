@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nevrane/retained/store/key_list.h"
 #include "nevrane/retained/store/retained_resource_store.h"
 
 namespace nevrane {
@@ -28,12 +29,12 @@ public:
 private:
     struct kept_command {
         std::int32_t sequence;
-        std::string key, kind, resource_id;
         std::int32_t resource_generation, paint_ref, image_ref, glyph_ref, clip_ref, transform_ref;
     };
     struct kept_owner {
         std::int32_t row, generation, first_sequence, last_sequence, command_count;
         std::vector<kept_command> commands;  // slots offset .. offset + command_count - 1
+        key_list texts;                      // key, kind and resource id of each kept command, in that order
     };
 
     void put_back() noexcept;

@@ -27,9 +27,9 @@ void append_command_key(std::string& key, const retained_command& c) {
     for (const std::string* text : {&c.paintId, &c.clipId, &c.transformId}) k.then_prefixed(*text);
     for (const std::int32_t n : {c.int1, c.int2, c.int3, c.int4}) k.then_number(n);
     for (const std::string* text : {&c.text3, &c.text4, &c.text5, &c.text6, &c.text7, &c.text8}) k.then_prefixed(*text);
-    for (const std::int32_t n : {c.value1, c.value2, c.value3, c.value4, c.value5, c.value6, c.value7, c.value8,
-                                 c.value9, c.value10, c.value11, c.value12, c.value13, c.value14, c.value15, c.value16,
-                                 c.value17, c.value18}) {
+    for (const std::int32_t n :
+         {c.value1, c.value2, c.value3, c.value4, c.value5, c.value6, c.value7, c.value8, c.value9, c.value10,
+          c.value11, c.value12, c.value13, c.value14, c.value15, c.value16, c.value17, c.value18}) {
         k.then_number(n);
     }
     k.raw("|").flag(c.flag).raw("|end|1|1|1");

@@ -46,7 +46,8 @@ std::string validate_fragment(const retained_fragment& f) {
     if (f.id.empty() || f.id.size() > 128 || f.source.empty() || f.generation < 1) {
         return "retained owner fragment requires bounded identity, positive generation, and source";
     }
-    std::string message = bounded_geometry_message(f.layoutBounds, format_message("fragment {0} layout bounds", {f.id}));
+    std::string message =
+        bounded_geometry_message(f.layoutBounds, format_message("fragment {0} layout bounds", {f.id}));
     if (!message.empty()) return message;
     message = bounded_geometry_message(f.inkBounds, format_message("fragment {0} ink bounds", {f.id}));
     if (!message.empty()) return message;
@@ -57,8 +58,9 @@ std::string validate_fragment(const retained_fragment& f) {
         return format_message("fragment {0} ink bounds must contain its layout bounds", {f.id});
     }
     if (!signature_complete(f.dependencySignature)) {
-        return format_message("fragment {0}: {1}",
-                              {f.id, "retained fragment dependency signature requires five nonempty keys and a source"});
+        return format_message(
+            "fragment {0}: {1}",
+            {f.id, "retained fragment dependency signature requires five nonempty keys and a source"});
     }
     if (f.commands.empty() || f.commands.size() > 4096) {
         return format_message("fragment {0} requires 1..4096 commands", {f.id});

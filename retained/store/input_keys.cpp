@@ -36,9 +36,9 @@ bool spliced_key_matches(std::string_view kept, Record bare, const std::string& 
 }  // namespace
 
 bool long_payload_key_matches(std::string_view kept, const image_resource& i) {
-    const image_resource bare{i.id,         i.kind,      i.generation, i.width,    i.height,
-                              i.sizeBytes,  i.format,    i.colorSpace, i.alphaMode, i.state,
-                              i.resident,   i.contentIdentity, {},     i.source};
+    const image_resource bare{i.id,     i.kind,       i.generation, i.width, i.height,   i.sizeBytes,
+                              i.format, i.colorSpace, i.alphaMode,  i.state, i.resident, i.contentIdentity,
+                              {},       i.source};
     return spliced_key_matches(kept, bare, i.payload, &image_key);
 }
 

@@ -33,8 +33,8 @@ void take_admitted(std::vector<Record>& into, const std::vector<Record>& offered
                    const key_list& admitted) {
     std::size_t j = 0;
     for (std::size_t i = 0; i < offered.size() && j < admitted.size(); ++i) {
-        const bool same = i < offered_keys.size() ? offered_keys[i] == admitted[j]
-                                                  : canonical_key(offered[i]) == admitted[j];
+        const bool same =
+            i < offered_keys.size() ? offered_keys[i] == admitted[j] : canonical_key(offered[i]) == admitted[j];
         if (!same) continue;
         into.push_back(offered[i]);
         ++j;

@@ -38,9 +38,7 @@ std::int32_t prepared_candidate_batch::first_further_counter() const { return fi
 std::int32_t prepared_candidate_batch::second_further_counter() const { return second_further_counter_; }
 std::string prepared_candidate_batch::code() const { return code_; }
 bool prepared_candidate_batch::consumed() const { return consumed_; }
-bool prepared_candidate_batch::belongs_to(const store_token_handle& token) const {
-    return token.get() == token_.get();
-}
+bool prepared_candidate_batch::belongs_to(const store_token_handle& token) const { return token.get() == token_.get(); }
 void prepared_candidate_batch::mark_consumed() { consumed_ = true; }
 
 bool prepared_candidate_batch::inputs_match(const std::vector<retained_fragment>& fragments,

@@ -107,15 +107,16 @@ std::shared_ptr<prepared_candidate_batch> retained_resource_store::prepare_candi
     items.reserve(n);
     reserve_staging(context, deltas);
     for (std::size_t k = 0; k < n; ++k) {
-        const operation_result result = preflight_in_context(fragments[k], deltas[k], expected_revision, false, context);
+        const operation_result result =
+            preflight_in_context(fragments[k], deltas[k], expected_revision, false, context);
         if (!result.accepted) {
             return made(false,
                         format_message("retained resource candidate batch item {0}: {1}",
                                        {decimal_text(static_cast<std::int64_t>(k)), result.code}),
                         &context);
         }
-        items.push_back(std::make_shared<prepared_admission>(token_, result, fragments[k], deltas[k],
-                                                             expected_revision, false));
+        items.push_back(
+            std::make_shared<prepared_admission>(token_, result, fragments[k], deltas[k], expected_revision, false));
         stage_admitted_resources(context, result);
     }
     return made(true, "ok", &context);

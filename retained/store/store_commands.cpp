@@ -52,19 +52,21 @@ void retained_resource_store::append_command(std::int32_t owner_index, const ret
                                              std::int32_t paint_ref, std::int32_t image_ref, std::int32_t glyph_ref,
                                              std::int32_t clip_ref, std::int32_t transform_ref) {
     command_table& t = commands_;
-    // The texts are built before any column grows, so a failed allocation leaves the columns even.
-    std::string key = command_key(command);
-    std::string kind = command.kind;
-    std::string resource_id = command.resourceId;
-    make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds,
-                                     t.command_resource_ids, t.command_resource_generations, t.command_paint_refs,
-                                     t.command_image_refs, t.command_glyph_refs, t.command_clip_refs,
-                                     t.command_transform_refs);
+    std::string& key = command_key_buffer_;
+    key.clear();
+    append_command_key(key, command);
+    // Every column gets its room before any grows, so a failed allocation leaves them even.
+    t.command_keys.make_room_for_text(key.size());
+    t.command_kinds.make_room_for_text(command.kind.size());
+    t.command_resource_ids.make_room_for_text(command.resourceId.size());
+    make_room_for_row(t.command_sequences, t.command_owners, t.command_keys, t.command_kinds, t.command_resource_ids,
+                      t.command_resource_generations, t.command_paint_refs, t.command_image_refs, t.command_glyph_refs,
+                      t.command_clip_refs, t.command_transform_refs);
     t.command_sequences.push_back(command.sequence);
     t.command_owners.push_back(owner_index);
-    t.command_keys.push_back(std::move(key));
-    t.command_kinds.push_back(std::move(kind));
-    t.command_resource_ids.push_back(std::move(resource_id));
+    t.command_keys.push_back(key);
+    t.command_kinds.push_back(command.kind);
+    t.command_resource_ids.push_back(command.resourceId);
     t.command_resource_generations.push_back(command.resourceGeneration);
     t.command_paint_refs.push_back(paint_ref);
     t.command_image_refs.push_back(image_ref);
@@ -78,13 +80,14 @@ void retained_resource_store::replace_command(std::int32_t slot, const retained_
                                               std::int32_t clip_ref, std::int32_t transform_ref) {
     command_table& t = commands_;
     const std::size_t s = at(slot);
-    std::string key = command_key(command);
-    std::string kind = command.kind;
-    std::string resource_id = command.resourceId;
+    std::string& key = command_key_buffer_;
+    key.clear();
+    append_command_key(key, command);
+    // The texts go first: only they can fail, and the caller's rollback puts back a half-written slot.
+    t.command_keys.assign(s, key);
+    t.command_kinds.assign(s, command.kind);
+    t.command_resource_ids.assign(s, command.resourceId);
     t.command_sequences[s] = command.sequence;
-    t.command_keys[s] = std::move(key);
-    t.command_kinds[s] = std::move(kind);
-    t.command_resource_ids[s] = std::move(resource_id);
     t.command_resource_generations[s] = command.resourceGeneration;
     t.command_paint_refs[s] = paint_ref;
     t.command_image_refs[s] = image_ref;

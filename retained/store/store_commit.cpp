@@ -101,8 +101,8 @@ operation_outcome retained_resource_store::commit_binding(const retained_fragmen
     return one_call(fragment, delta, expected_revision, true, true);
 }
 
-operation_outcome retained_resource_store::commit_update(const retained_fragment& fragment,
-                                                         const resource_delta& delta, std::int32_t expected_revision) {
+operation_outcome retained_resource_store::commit_update(const retained_fragment& fragment, const resource_delta& delta,
+                                                         std::int32_t expected_revision) {
     return one_call(fragment, delta, expected_revision, false, true);
 }
 

@@ -114,9 +114,7 @@ paint_resource retained_resource_store::paint_at_row(std::int32_t row) const { r
 image_resource retained_resource_store::image_at_row(std::int32_t row) const { return images_.at_row(row); }
 glyph_alpha_resource retained_resource_store::glyph_alpha_at_row(std::int32_t row) const { return glyphs_.at_row(row); }
 clip_resource retained_resource_store::clip_at_row(std::int32_t row) const { return clips_.at_row(row); }
-transform_resource retained_resource_store::transform_at_row(std::int32_t row) const {
-    return transforms_.at_row(row);
-}
+transform_resource retained_resource_store::transform_at_row(std::int32_t row) const { return transforms_.at_row(row); }
 
 std::int32_t retained_resource_store::resolve_paint(operation_result& result, commit_context& context,
                                                     const std::string& id) {
@@ -137,8 +135,7 @@ std::int32_t retained_resource_store::resolve_glyph_alpha(operation_result& resu
                                                           const std::string& id) {
     const std::int32_t known = find_glyph_alpha(result, context, id);
     if (known >= 0) return known;
-    return after_rows_and_staging(glyph_alpha_count(), context.glyphs.size(),
-                                  result.admitted.glyph(result.glyphs, id));
+    return after_rows_and_staging(glyph_alpha_count(), context.glyphs.size(), result.admitted.glyph(result.glyphs, id));
 }
 
 std::int32_t retained_resource_store::resolve_clip(operation_result& result, commit_context& context,

@@ -56,8 +56,8 @@ std::string retained_resource_store::check_owner_rules(const retained_fragment& 
     const owner_table& o = owners_;
     if (binding) {
         if (owner >= 0) return format_message("retained resource owner {0} is already bound", {fragment.id});
-        const std::int64_t overlapping = first_overlapping_owner(o, fragment.commands.front().sequence,
-                                                                 fragment.commands.back().sequence);
+        const std::int64_t overlapping =
+            first_overlapping_owner(o, fragment.commands.front().sequence, fragment.commands.back().sequence);
         if (overlapping >= 0) {
             return format_message("retained resource owner {0} command range overlaps {1}",
                                   {fragment.id, o.owner_ids[static_cast<std::size_t>(overlapping)]});
@@ -80,9 +80,9 @@ std::string retained_resource_store::check_owner_rules(const retained_fragment& 
         const std::int32_t stored_generation = t.command_resource_generations[slot];
         if (c.kind == "image" && t.command_kinds[slot] == "image" && c.resourceId == t.command_resource_ids[slot] &&
             c.resourceGeneration < stored_generation) {
-            return format_message("retained resource owner {0} image {1} generation regressed from {2} to {3}",
-                                  {fragment.id, c.resourceId, decimal_text(stored_generation),
-                                   decimal_text(c.resourceGeneration)});
+            return format_message(
+                "retained resource owner {0} image {1} generation regressed from {2} to {3}",
+                {fragment.id, c.resourceId, decimal_text(stored_generation), decimal_text(c.resourceGeneration)});
         }
     }
     return {};
@@ -167,7 +167,8 @@ std::string retained_resource_store::resolve_references(operation_result& result
         if (c.kind == "glyphAlpha" && !c.flag) {
             glyph = resolve_glyph_alpha(result, context, c.resourceId);
             if (glyph < 0) {
-                return format_message("retained resource owner {0} references missing glyph {1}", {owner, c.resourceId});
+                return format_message("retained resource owner {0} references missing glyph {1}",
+                                      {owner, c.resourceId});
             }
         }
         if (!c.clipId.empty()) {
@@ -215,7 +216,8 @@ operation_result retained_resource_store::preflight_in_context(const retained_fr
     message = check_owner_rules(fragment, owner, binding);
     if (!message.empty()) return reject(std::move(message));
 
-    if (delta.entry_count() > store_limits::delta_entries) return reject("retained resource delta exceeds 65536 entries");
+    if (delta.entry_count() > store_limits::delta_entries)
+        return reject("retained resource delta exceeds 65536 entries");
 
     // An admission that answers false has already written its message.
     for (const paint_resource& paint : delta.paints) {

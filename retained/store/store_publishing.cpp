@@ -89,7 +89,8 @@ void retained_resource_store::stage_admitted_resources(commit_context& context, 
 
     stage_kind(context, context.glyphs, result.glyphs, glyph_alpha_count(),
                [](const glyph_alpha_resource& g) { return resource_lookup_key("glyph", g.id, 0); });
-    for (const glyph_alpha_resource& glyph : result.glyphs) add_saturating(context.staged_payload_bytes, glyph.sizeBytes);
+    for (const glyph_alpha_resource& glyph : result.glyphs)
+        add_saturating(context.staged_payload_bytes, glyph.sizeBytes);
     stage_kind(context, context.clips, result.clips, clip_count(),
                [](const clip_resource& c) { return resource_lookup_key("clip", c.id, 0); });
     stage_kind(context, context.transforms, result.transforms, transform_count(),

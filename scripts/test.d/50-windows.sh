@@ -32,14 +32,20 @@ NEVRANE_WINDOWS=1 NEVRANE_BINARY="$runner" python3 app/tests/program_test.py
 # Those runs had no display; the prefix's background processes would keep that for the next.
 stop_wine
 
-# The playground's window under Wine, read back from the X server with the native capture tool
-# (the regular build's, or one built here when that build is absent).
-capture="$root/build/tools/x11_window_capture"
-if [[ ! -x "$capture" ]]; then
-  cmake -S . -B "$build/host-tools" -DCMAKE_BUILD_TYPE=Release -DNEVRANE_BENCHMARKS=OFF >/dev/null
-  cmake --build "$build/host-tools" -j "${NEVRANE_JOBS:-2}" --target x11_window_capture
-  capture="$root/$build/host-tools/tools/x11_window_capture"
-fi
+# The path of a native X11 helper tool: the regular build's, or one built here when that build is
+# absent. Build output goes to stderr; the path alone to stdout.
+host_tool() {
+  local tool="$root/build/tools/$1"
+  if [[ ! -x "$tool" ]]; then
+    cmake -S . -B "$build/host-tools" -DCMAKE_BUILD_TYPE=Release -DNEVRANE_BENCHMARKS=OFF >/dev/null || return 1
+    cmake --build "$build/host-tools" -j "${NEVRANE_JOBS:-2}" --target "$1" >&2 || return 1
+    tool="$root/$build/host-tools/tools/$1"
+  fi
+  echo "$tool"
+}
+
+# The playground's window under Wine, read back from the X server with the native capture tool.
+capture=$(host_tool x11_window_capture)
 NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
   NEVRANE_WINE_REFERENCE_SCENE="$root/$build/app/nevrane_reference_scene.exe" \
   NEVRANE_CAPTURE="$capture" \
@@ -48,3 +54,11 @@ NEVRANE_WINE_BINARY="$root/$build/app/nevrane.exe" \
 # The end of the session reaches a running program and its lifecycle record.
 NEVRANE_WINE_LIFECYCLE_PROBE="$root/$build/canvas/platform/win32/nevrane_lifecycle_probe.exe" \
   python3 canvas/platform/win32/tests/end_session_wine_test.py
+
+# A real X drop through Wine onto input_echo, from the native test-side XDND source. The test
+# runs on an X server of its own.
+stop_wine
+xdnd_source=$(host_tool nevrane_xdnd_source)
+NEVRANE_WINE_INPUT_ECHO="$root/$build/examples/input_echo.exe" \
+  NEVRANE_XDND_SOURCE="$xdnd_source" \
+  python3 canvas/platform/win32/tests/xdnd_drop_wine_test.py

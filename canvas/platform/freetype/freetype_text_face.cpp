@@ -74,8 +74,7 @@ private:
         // one installed here. A null config means fontconfig's own default, still usable.
         config_ = FcInitLoadConfigAndFonts();
         if (config_ != nullptr) {
-            FcConfigParseAndLoadFromMemory(
-                config_, reinterpret_cast<const FcChar8*>(freetype_font_aliases), FcTrue);
+            FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(freetype_font_aliases), FcTrue);
         }
         if (FT_Init_FreeType(&freetype_) != 0) freetype_ = nullptr;
     }
@@ -172,9 +171,9 @@ bool size_face(FT_Face face, int pixel_height) {
 }
 
 struct glyph_bitmap {
-    int left = 0;      // from the pen to the bitmap's left column
-    int top = 0;       // from the baseline up to the bitmap's top row
-    int advance = 0;   // whole pixels
+    int left = 0;     // from the pen to the bitmap's left column
+    int top = 0;      // from the baseline up to the bitmap's top row
+    int advance = 0;  // whole pixels
     int width = 0;
     int height = 0;
     std::vector<unsigned char> coverage;  // width * height, top row first

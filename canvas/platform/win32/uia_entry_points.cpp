@@ -20,7 +20,8 @@ const uia_entry_points& LoadUiaEntryPoints() {
     HMODULE ole = table.ole_automation;
     table.return_raw_element_provider =
         LoadByName<decltype(table.return_raw_element_provider)>(core, "UiaReturnRawElementProvider");
-    table.host_provider_from_hwnd = LoadByName<decltype(table.host_provider_from_hwnd)>(core, "UiaHostProviderFromHwnd");
+    table.host_provider_from_hwnd =
+        LoadByName<decltype(table.host_provider_from_hwnd)>(core, "UiaHostProviderFromHwnd");
     table.raise_automation_event = LoadByName<decltype(table.raise_automation_event)>(core, "UiaRaiseAutomationEvent");
     table.raise_property_changed_event =
         LoadByName<decltype(table.raise_property_changed_event)>(core, "UiaRaiseAutomationPropertyChangedEvent");
@@ -33,14 +34,11 @@ const uia_entry_points& LoadUiaEntryPoints() {
     table.sys_free_string = LoadByName<decltype(table.sys_free_string)>(ole, "SysFreeString");
     table.safe_array_create_vector = LoadByName<decltype(table.safe_array_create_vector)>(ole, "SafeArrayCreateVector");
     table.safe_array_access_data = LoadByName<decltype(table.safe_array_access_data)>(ole, "SafeArrayAccessData");
-    table.safe_array_unaccess_data =
-        LoadByName<decltype(table.safe_array_unaccess_data)>(ole, "SafeArrayUnaccessData");
+    table.safe_array_unaccess_data = LoadByName<decltype(table.safe_array_unaccess_data)>(ole, "SafeArrayUnaccessData");
     loaded.store(true, std::memory_order_release);
     return table;
 }
 
-const uia_entry_points* LoadedUiaEntryPoints() {
-    return loaded.load(std::memory_order_acquire) ? &table : nullptr;
-}
+const uia_entry_points* LoadedUiaEntryPoints() { return loaded.load(std::memory_order_acquire) ? &table : nullptr; }
 
 }  // namespace nevrane

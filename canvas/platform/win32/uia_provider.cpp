@@ -12,7 +12,7 @@ namespace nevrane {
 struct uia_window {
     HWND window = nullptr;
     std::int32_t window_id = 0;
-    uia_provider* root = nullptr;        // not owning; null once detached
+    uia_provider* root = nullptr;         // not owning; null once detached
     std::vector<uia_provider*> elements;  // not owning; in the order they were added
 };
 
@@ -396,7 +396,8 @@ HRESULT uia_provider::Invoke() {
         Invocations().push_back({data_.window_id, data_.element});
     }
     const uia_entry_points* entry = LoadedUiaEntryPoints();
-    if (entry != nullptr && entry->raise_automation_event != nullptr) entry->raise_automation_event(Simple(), kInvokedEvent);
+    if (entry != nullptr && entry->raise_automation_event != nullptr)
+        entry->raise_automation_event(Simple(), kInvokedEvent);
     return S_OK;
 }
 

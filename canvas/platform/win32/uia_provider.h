@@ -16,7 +16,8 @@ namespace nevrane {
 struct IInvokeProvider : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
 };
-inline constexpr IID kIidInvokeProvider = {0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
+inline constexpr IID kIidInvokeProvider = {
+    0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
 
 struct uia_window;
 
@@ -55,7 +56,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** root) override;
 
     // IRawElementProviderFragmentRoot
-    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** found) override;
+    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y,
+                                                       IRawElementProviderFragment** found) override;
     HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** found) override;
 
     // IInvokeProvider

@@ -26,8 +26,8 @@ bool win32_platform::load_accessibility_entry_points() {
     return LoadUiaEntryPoints().return_raw_element_provider != nullptr;
 }
 
-message_result win32_platform::return_accessible(native_window window, message_wparam wparam,
-                                                 message_lparam object_id, native_accessible root) {
+message_result win32_platform::return_accessible(native_window window, message_wparam wparam, message_lparam object_id,
+                                                 native_accessible root) {
     const uia_entry_points& entry = LoadUiaEntryPoints();
     if (entry.return_raw_element_provider == nullptr) return 0;
     IRawElementProviderSimple* provider = root == native_accessible::none ? nullptr : AsProvider(root)->Simple();

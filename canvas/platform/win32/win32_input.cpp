@@ -27,11 +27,21 @@ bool win32_platform::button_down(int virtual_key) {
 void win32_platform::set_cursor(cursor_shape shape) {
     LPCWSTR name = IDC_ARROW;
     switch (shape) {
-        case cursor_shape::arrow: name = IDC_ARROW; break;
-        case cursor_shape::size_west_east: name = IDC_SIZEWE; break;
-        case cursor_shape::size_north_south: name = IDC_SIZENS; break;
-        case cursor_shape::size_north_west_south_east: name = IDC_SIZENWSE; break;
-        case cursor_shape::size_north_east_south_west: name = IDC_SIZENESW; break;
+        case cursor_shape::arrow:
+            name = IDC_ARROW;
+            break;
+        case cursor_shape::size_west_east:
+            name = IDC_SIZEWE;
+            break;
+        case cursor_shape::size_north_south:
+            name = IDC_SIZENS;
+            break;
+        case cursor_shape::size_north_west_south_east:
+            name = IDC_SIZENWSE;
+            break;
+        case cursor_shape::size_north_east_south_west:
+            name = IDC_SIZENESW;
+            break;
     }
     // System cursors are shared and never freed.
     SetCursor(LoadCursorW(nullptr, name));

@@ -31,9 +31,7 @@ namespace {
 HANDLE AsHandle(message_lparam value) { return reinterpret_cast<HANDLE>(value); }
 HDROP AsDrop(message_wparam value) { return reinterpret_cast<HDROP>(value); }
 
-DWORD CompositionFlag(composition_part part) {
-    return part == composition_part::result ? GCS_RESULTSTR : GCS_COMPSTR;
-}
+DWORD CompositionFlag(composition_part part) { return part == composition_part::result ? GCS_RESULTSTR : GCS_COMPSTR; }
 
 }  // namespace
 
@@ -65,10 +63,18 @@ bool win32_platform::pointer_device_of(std::uint32_t pointer_id, pointer_device&
     DWORD type = 0;
     if (readers.get_pointer_type == nullptr || !readers.get_pointer_type(pointer_id, &type)) return false;
     switch (type) {
-        case win32_pointer_mouse: device = pointer_device::mouse; break;
-        case win32_pointer_touch: device = pointer_device::touch; break;
-        case win32_pointer_pen: device = pointer_device::pen; break;
-        default: device = pointer_device::other; break;
+        case win32_pointer_mouse:
+            device = pointer_device::mouse;
+            break;
+        case win32_pointer_touch:
+            device = pointer_device::touch;
+            break;
+        case win32_pointer_pen:
+            device = pointer_device::pen;
+            break;
+        default:
+            device = pointer_device::other;
+            break;
     }
     return true;
 }
@@ -91,8 +97,8 @@ std::int64_t win32_platform::composition_string_bytes(native_window window, comp
     return std::max<LONG>(size, 0);
 }
 
-std::int64_t win32_platform::read_composition_string(native_window window, composition_part part,
-                                                     std::uint16_t* units, std::size_t byte_limit) {
+std::int64_t win32_platform::read_composition_string(native_window window, composition_part part, std::uint16_t* units,
+                                                     std::size_t byte_limit) {
     const HWND hwnd = AsHwnd(window);
     const HIMC context = ImmGetContext(hwnd);
     if (context == nullptr) return 0;

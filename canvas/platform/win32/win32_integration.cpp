@@ -55,15 +55,14 @@ void win32_platform::unregister_raw_mouse() {
 
 std::uint32_t win32_platform::read_raw_input(message_lparam input, void* buffer, std::uint32_t size) {
     UINT capacity = size;
-    const UINT copied = GetRawInputData(reinterpret_cast<HRAWINPUT>(input), RID_INPUT, buffer, &capacity,
-                                        sizeof(RAWINPUTHEADER));
+    const UINT copied =
+        GetRawInputData(reinterpret_cast<HRAWINPUT>(input), RID_INPUT, buffer, &capacity, sizeof(RAWINPUTHEADER));
     return copied == static_cast<UINT>(-1) ? 0 : copied;
 }
 
 native_text_block win32_platform::create_text_block(const std::string& utf8) {
-    const int length = utf8.empty() ? 0
-                                    : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                                          nullptr, 0);
+    const int length =
+        utf8.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (length < 0 || (length == 0 && !utf8.empty())) return native_text_block::none;
     const std::size_t bytes = (static_cast<std::size_t>(length) + 1) * sizeof(wchar_t);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);

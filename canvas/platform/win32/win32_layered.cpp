@@ -7,7 +7,9 @@ namespace nevrane {
 namespace {
 HDC AsMemoryDc(native_memory_surface surface) { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(surface)); }
 HBITMAP AsBitmap(native_bitmap bitmap) { return reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(bitmap)); }
-native_bitmap AsNativeBitmap(HGDIOBJ bitmap) { return static_cast<native_bitmap>(reinterpret_cast<std::uintptr_t>(bitmap)); }
+native_bitmap AsNativeBitmap(HGDIOBJ bitmap) {
+    return static_cast<native_bitmap>(reinterpret_cast<std::uintptr_t>(bitmap));
+}
 }  // namespace
 
 native_memory_surface win32_platform::create_layered_memory_surface() {

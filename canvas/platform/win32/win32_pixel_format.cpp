@@ -49,9 +49,7 @@ pixel_format_descriptor RuntimeDescriptor(const PIXELFORMATDESCRIPTOR& native) {
 
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the classic descriptor is 40 bytes");
 
-native_surface win32_platform::acquire_surface(native_window window) {
-    return AsNativeSurface(GetDC(AsHwnd(window)));
-}
+native_surface win32_platform::acquire_surface(native_window window) { return AsNativeSurface(GetDC(AsHwnd(window))); }
 
 void win32_platform::release_surface(native_window window, native_surface surface) {
     ReleaseDC(AsHwnd(window), AsHdc(surface));

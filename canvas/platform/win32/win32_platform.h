@@ -20,10 +20,10 @@ inline native_window AsNativeWindow(HWND window) {
     return static_cast<native_window>(reinterpret_cast<std::uintptr_t>(window));
 }
 inline HDC AsHdc(native_surface surface) { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(surface)); }
-inline native_surface AsNativeSurface(HDC dc) { return static_cast<native_surface>(reinterpret_cast<std::uintptr_t>(dc)); }
-inline HGLRC AsHglrc(native_context context) {
-    return reinterpret_cast<HGLRC>(static_cast<std::uintptr_t>(context));
+inline native_surface AsNativeSurface(HDC dc) {
+    return static_cast<native_surface>(reinterpret_cast<std::uintptr_t>(dc));
 }
+inline HGLRC AsHglrc(native_context context) { return reinterpret_cast<HGLRC>(static_cast<std::uintptr_t>(context)); }
 inline native_context AsNativeContext(HGLRC context) {
     return static_cast<native_context>(reinterpret_cast<std::uintptr_t>(context));
 }
@@ -76,8 +76,7 @@ public:
     bool begin_format_probe() override;
     void end_format_probe() override;
     strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
-    bool query_format_attributes(native_surface surface, int format, const int* names, int count,
-                                 int* values) override;
+    bool query_format_attributes(native_surface surface, int format, const int* names, int count, int* values) override;
     int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) override;
     bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) override;
     bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) override;

@@ -30,10 +30,10 @@ native_window win32_platform::create_window(const window_creation& creation) {
     const bool translucent = creation.kind == window_kind::translucent;
     const DWORD ex_style = translucent ? kWindowExStyle | WS_EX_LAYERED : kWindowExStyle;
     const std::wstring title = WideTitle(creation.title);
-    HWND window = CreateWindowExW(ex_style, translucent ? kTranslucentWindowClass : kOpaqueWindowClass, title.c_str(),
-                                  kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                                  outer.bottom - outer.top, AsHwnd(creation.owner), nullptr, GetModuleHandleW(nullptr),
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(ex_style, translucent ? kTranslucentWindowClass : kOpaqueWindowClass, title.c_str(),
+                        kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                        AsHwnd(creation.owner), nullptr, GetModuleHandleW(nullptr), nullptr);
     return AsNativeWindow(window);
 }
 
@@ -44,11 +44,21 @@ void win32_platform::destroy_window(native_window window) {
 void win32_platform::show_window(native_window window, show_command command) {
     int native = SW_SHOWNORMAL;
     switch (command) {
-        case show_command::normal: native = SW_SHOWNORMAL; break;
-        case show_command::hide: native = SW_HIDE; break;
-        case show_command::minimize: native = SW_MINIMIZE; break;
-        case show_command::maximize: native = SW_MAXIMIZE; break;
-        case show_command::restore: native = SW_RESTORE; break;
+        case show_command::normal:
+            native = SW_SHOWNORMAL;
+            break;
+        case show_command::hide:
+            native = SW_HIDE;
+            break;
+        case show_command::minimize:
+            native = SW_MINIMIZE;
+            break;
+        case show_command::maximize:
+            native = SW_MAXIMIZE;
+            break;
+        case show_command::restore:
+            native = SW_RESTORE;
+            break;
     }
     ShowWindow(AsHwnd(window), native);
 }

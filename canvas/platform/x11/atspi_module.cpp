@@ -133,7 +133,7 @@ void InstanceInit(GTypeInstance* instance, gpointer) {
 GType nevrane_accessible_get_type() {
     static GType type = 0;
     if (type != 0) return type;
-    const GTypeInfo info = {sizeof(NevraneAccessibleClass), nullptr, nullptr, ClassInit, nullptr, nullptr,
+    const GTypeInfo info = {sizeof(NevraneAccessibleClass), nullptr, nullptr,      ClassInit, nullptr, nullptr,
                             sizeof(NevraneAccessible),      0,       InstanceInit, nullptr};
     type = g_type_register_static(ATK_TYPE_OBJECT, "NevraneAccessible", &info, GTypeFlags(0));
     const GInterfaceInfo component = {ComponentInit, nullptr, nullptr};
@@ -320,8 +320,7 @@ void Release(void* node) {
 void Iterate() {
     if (State().application == nullptr) return;
     // Bounded, so a chatty client cannot hold up the frame.
-    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
 }
 
 int TakeInvocation(std::int32_t* window_id, std::int32_t* element) {

@@ -54,10 +54,18 @@ Window x11_platform::clipboard_window() {
     if (dpy == nullptr) return 0;
     if (clipboard_window_ != 0) return clipboard_window_;
     auto atom = [dpy](const char* name) { return XInternAtom(dpy, name, False); };
-    clipboard_atoms_ = {atom("CLIPBOARD"),        atom("TARGETS"),    atom("TIMESTAMP"),
-                        atom("MULTIPLE"),         atom("ATOM_PAIR"),  atom("INCR"),
-                        atom("TEXT"),             XA_STRING,          atom("text/plain;charset=utf-8"),
-                        atom("text/plain"),       atom("CLIPBOARD_MANAGER"), atom("SAVE_TARGETS"),
+    clipboard_atoms_ = {atom("CLIPBOARD"),
+                        atom("TARGETS"),
+                        atom("TIMESTAMP"),
+                        atom("MULTIPLE"),
+                        atom("ATOM_PAIR"),
+                        atom("INCR"),
+                        atom("TEXT"),
+                        XA_STRING,
+                        atom("text/plain;charset=utf-8"),
+                        atom("text/plain"),
+                        atom("CLIPBOARD_MANAGER"),
+                        atom("SAVE_TARGETS"),
                         atom("NEVRANE_SERVER_TIME")};
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
@@ -84,9 +92,7 @@ native_text_block x11_platform::create_text_block(const std::string& utf8) {
     return static_cast<native_text_block>(name);
 }
 
-void x11_platform::free_text_block(native_text_block block) {
-    text_blocks_.erase(static_cast<std::uintptr_t>(block));
-}
+void x11_platform::free_text_block(native_text_block block) { text_blocks_.erase(static_cast<std::uintptr_t>(block)); }
 
 bool x11_platform::offer_clipboard_text(native_window owner) {
     if (state_of(static_cast<Window>(owner)) == nullptr) return false;
@@ -124,9 +130,8 @@ bool x11_platform::set_clipboard_text(native_text_block block) {
 bool x11_platform::translate_clipboard_event(XEvent& event) {
     if (clipboard_window_ == 0) return false;
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(transfers_, [now](const incremental_transfer& transfer) {
-        return now - transfer.last_step > kTransferPatience;
-    });
+    std::erase_if(transfers_,
+                  [now](const incremental_transfer& transfer) { return now - transfer.last_step > kTransferPatience; });
     switch (event.type) {
         case SelectionRequest:
             if (event.xselectionrequest.owner != clipboard_window_) return false;
@@ -140,7 +145,8 @@ bool x11_platform::translate_clipboard_event(XEvent& event) {
             clipboard_owned_ = false;
             clipboard_rendered_ = false;
             clipboard_text_.clear();
-            if (const Window offering = std::exchange(clipboard_offer_window_, 0); offering != 0 && procedure_ != nullptr) {
+            if (const Window offering = std::exchange(clipboard_offer_window_, 0);
+                offering != 0 && procedure_ != nullptr) {
                 procedure_(static_cast<native_window>(offering), message::destroy_clipboard, 0, 0);
             }
             return true;
@@ -149,9 +155,9 @@ bool x11_platform::translate_clipboard_event(XEvent& event) {
             return event.xselection.requestor == clipboard_window_;
         case PropertyNotify: {
             if (event.xproperty.window == clipboard_window_) return true;
-            const bool requestor = std::any_of(transfers_.begin(), transfers_.end(), [&](const incremental_transfer& transfer) {
-                return transfer.requestor == event.xproperty.window;
-            });
+            const bool requestor = std::any_of(
+                transfers_.begin(), transfers_.end(),
+                [&](const incremental_transfer& transfer) { return transfer.requestor == event.xproperty.window; });
             if (requestor && event.xproperty.state == PropertyDelete) continue_transfer(event.xproperty);
             return requestor;
         }
@@ -194,8 +200,8 @@ bool x11_platform::convert_selection(Window requestor, Atom property, Atom targe
     Display* dpy = connection_->display();
     const clipboard_atoms& atoms = clipboard_atoms_;
     if (target == atoms.targets) {
-        const Atom targets[] = {atoms.targets, atoms.timestamp, atoms.multiple, connection_->atoms().utf8_string,
-                                atoms.plain_utf8, atoms.string, atoms.text, atoms.plain};
+        const Atom targets[] = {atoms.targets,    atoms.timestamp, atoms.multiple, connection_->atoms().utf8_string,
+                                atoms.plain_utf8, atoms.string,    atoms.text,     atoms.plain};
         XChangeProperty(dpy, requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(targets), static_cast<int>(std::size(targets)));
         return true;
@@ -212,8 +218,8 @@ bool x11_platform::convert_selection(Window requestor, Atom property, Atom targe
     if (!unicode && !latin1) return false;
     if (!clipboard_rendered_ && clipboard_offer_window_ != 0 && procedure_ != nullptr) {
         // As the render-format message of other systems: the offering window hands its text over.
-        procedure_(static_cast<native_window>(clipboard_offer_window_), message::render_format,
-                   kClipboardUnicodeText, 0);
+        procedure_(static_cast<native_window>(clipboard_offer_window_), message::render_format, kClipboardUnicodeText,
+                   0);
     }
     if (!clipboard_rendered_) return false;
     write_selection_property(requestor, property, target == atoms.text ? utf8 : target,
@@ -223,7 +229,8 @@ bool x11_platform::convert_selection(Window requestor, Atom property, Atom targe
 
 bool x11_platform::convert_multiple(Window requestor, Atom property) {
     Display* dpy = connection_->display();
-    const auto pairs = read_item_property(dpy, requestor, property, clipboard_atoms_.atom_pair, kMaxMultiplePairs * 2 + 1);
+    const auto pairs =
+        read_item_property(dpy, requestor, property, clipboard_atoms_.atom_pair, kMaxMultiplePairs * 2 + 1);
     if (!pairs || pairs->size() % 2 != 0 || pairs->size() > static_cast<std::size_t>(kMaxMultiplePairs * 2)) {
         return false;
     }

@@ -69,11 +69,10 @@ private:
 
 // A 32-bit window property of the given type, as the longs Xlib hands out; none when the window
 // has no such property.
-std::optional<std::vector<unsigned long>> read_item_property(Display* display, Window window, Atom property,
-                                                             Atom type, long max_items);
+std::optional<std::vector<unsigned long>> read_item_property(Display* display, Window window, Atom property, Atom type,
+                                                             long max_items);
 // An 8-bit window property of the given type.
 std::optional<std::string> read_text_property(Display* display, Window window, Atom property, Atom type,
                                               long max_bytes);
-
 
 }  // namespace nevrane

@@ -44,8 +44,8 @@ private:
 
     Display* display_;
     deliver_fn deliver_;
-    Atom aware_, enter_, position_, status_, leave_, drop_, finished_, selection_, type_list_, action_copy_,
-        uri_list_, property_, incr_;
+    Atom aware_, enter_, position_, status_, leave_, drop_, finished_, selection_, type_list_, action_copy_, uri_list_,
+        property_, incr_;
     std::string host_name_;
     std::unordered_map<Window, drag> drags_;
 };

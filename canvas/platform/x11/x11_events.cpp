@@ -27,10 +27,14 @@ message_wparam MouseFlags(unsigned int state) {
 
 message_wparam ButtonFlag(unsigned int button) {
     switch (button) {
-        case Button1: return mouse_flag_left;
-        case Button2: return mouse_flag_middle;
-        case Button3: return mouse_flag_right;
-        default: return 0;
+        case Button1:
+            return mouse_flag_left;
+        case Button2:
+            return mouse_flag_middle;
+        case Button3:
+            return mouse_flag_right;
+        default:
+            return 0;
     }
 }
 
@@ -143,7 +147,7 @@ void x11_platform::translate_configure(Window window, x11_window_state& state, c
     if (event.width != state.width || event.height != state.height) {
         state.width = event.width;
         state.height = event.height;
-        const message_wparam kind = state.iconic                    ? size_minimized
+        const message_wparam kind = state.iconic                                           ? size_minimized
                                     : window_maximized(static_cast<native_window>(window)) ? size_maximized
                                                                                            : size_restored;
         enqueue(window, message::size, kind, pack_halves(state.width, state.height));
@@ -212,8 +216,7 @@ void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     if (event.button == Button1) {
         // Presses in the caption band move the window instead of reaching the program, and so
         // does the release that ends them.
-        if (press && hit_test(event.window, event.x_root, event.y_root) == hit_test_caption &&
-            press_caption(event)) {
+        if (press && hit_test(event.window, event.x_root, event.y_root) == hit_test_caption && press_caption(event)) {
             return;
         }
         const bool caption_release = !press && caption_drag_.window == event.window;
@@ -231,10 +234,17 @@ void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     }
     message_id id = 0;
     switch (event.button) {
-        case Button1: id = press ? message::left_button_down : message::left_button_up; break;
-        case Button2: id = press ? message::middle_button_down : message::middle_button_up; break;
-        case Button3: id = press ? message::right_button_down : message::right_button_up; break;
-        default: return;
+        case Button1:
+            id = press ? message::left_button_down : message::left_button_up;
+            break;
+        case Button2:
+            id = press ? message::middle_button_down : message::middle_button_up;
+            break;
+        case Button3:
+            id = press ? message::right_button_down : message::right_button_up;
+            break;
+        default:
+            return;
     }
     message_wparam flags = MouseFlags(event.state);
     flags = press ? flags | ButtonFlag(event.button) : flags & ~ButtonFlag(event.button);
@@ -253,7 +263,8 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
     while (XEventsQueued(dpy, QueuedAlready) > 0) {
         XEvent next;
         XPeekEvent(dpy, &next);
-        if (next.type != MotionNotify || next.xmotion.window != event.window || next.xmotion.state != event.state) break;
+        if (next.type != MotionNotify || next.xmotion.window != event.window || next.xmotion.state != event.state)
+            break;
         XNextEvent(dpy, &next);
         latest = next.xmotion;
     }
@@ -293,7 +304,8 @@ void x11_platform::translate_event(XEvent& event) {
     if (drop_target_ && drop_target_->handle(event)) return;
     switch (event.type) {
         case ConfigureNotify:
-            if (event.xconfigure.window == event.xconfigure.event) translate_configure(window, *state, event.xconfigure);
+            if (event.xconfigure.window == event.xconfigure.event)
+                translate_configure(window, *state, event.xconfigure);
             break;
         case MapNotify:
             enqueue(window, message::show_window, 1, 0);

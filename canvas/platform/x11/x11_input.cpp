@@ -68,10 +68,17 @@ bool x11_platform::button_down(int virtual_key) {
     if (connection_ == nullptr) return false;
     unsigned int wanted = 0;
     switch (virtual_key) {
-        case 1: wanted = Button1Mask; break;
-        case 2: wanted = Button3Mask; break;
-        case 4: wanted = Button2Mask; break;
-        default: return false;
+        case 1:
+            wanted = Button1Mask;
+            break;
+        case 2:
+            wanted = Button3Mask;
+            break;
+        case 4:
+            wanted = Button2Mask;
+            break;
+        default:
+            return false;
     }
     int x = 0;
     int y = 0;
@@ -83,12 +90,17 @@ namespace {
 
 unsigned int GlyphForShape(cursor_shape shape) {
     switch (shape) {
-        case cursor_shape::size_west_east: return XC_sb_h_double_arrow;
-        case cursor_shape::size_north_south: return XC_sb_v_double_arrow;
+        case cursor_shape::size_west_east:
+            return XC_sb_h_double_arrow;
+        case cursor_shape::size_north_south:
+            return XC_sb_v_double_arrow;
         // The core cursor font has no diagonal double arrows: its corner glyphs stand in.
-        case cursor_shape::size_north_west_south_east: return XC_bottom_right_corner;
-        case cursor_shape::size_north_east_south_west: return XC_bottom_left_corner;
-        case cursor_shape::arrow: break;
+        case cursor_shape::size_north_west_south_east:
+            return XC_bottom_right_corner;
+        case cursor_shape::size_north_east_south_west:
+            return XC_bottom_left_corner;
+        case cursor_shape::arrow:
+            break;
     }
     return XC_left_ptr;
 }
@@ -96,15 +108,24 @@ unsigned int GlyphForShape(cursor_shape shape) {
 // The font glyph that shows the edge or corner a zone resizes; 0 for the other zones.
 unsigned int GlyphForZone(std::uint32_t zone) {
     switch (zone) {
-        case 10: return XC_left_side;
-        case 11: return XC_right_side;
-        case 12: return XC_top_side;
-        case 13: return XC_top_left_corner;
-        case 14: return XC_top_right_corner;
-        case 15: return XC_bottom_side;
-        case 16: return XC_bottom_left_corner;
-        case 17: return XC_bottom_right_corner;
-        default: return 0;
+        case 10:
+            return XC_left_side;
+        case 11:
+            return XC_right_side;
+        case 12:
+            return XC_top_side;
+        case 13:
+            return XC_top_left_corner;
+        case 14:
+            return XC_top_right_corner;
+        case 15:
+            return XC_bottom_side;
+        case 16:
+            return XC_bottom_left_corner;
+        case 17:
+            return XC_bottom_right_corner;
+        default:
+            return 0;
     }
 }
 

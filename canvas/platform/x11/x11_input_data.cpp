@@ -45,8 +45,8 @@ void x11_platform::open_input_services() {
     };
     listener.done = [this](Window window) { enqueue(window, message::end_composition, 0, 0); };
     input_method_ = std::make_unique<x11_input_method>(dpy, std::move(listener));
-    drop_target_ = std::make_unique<x11_drop_target>(
-        dpy, [this](Window target, Window source, std::vector<std::u16string> paths) {
+    drop_target_ =
+        std::make_unique<x11_drop_target>(dpy, [this](Window target, Window source, std::vector<std::u16string> paths) {
             auto data = std::make_shared<x11_message_data>();
             data->drop_target = target;
             data->drop_source = source;
@@ -66,8 +66,8 @@ void x11_platform::detach_input_services(Window window) {
     if (drop_target_) drop_target_->forget(window);
     // A drop still waiting in the queue is over for its source.
     for (const queued_message& queued : queue_) {
-        if (queued.message.window == static_cast<native_window>(window) && queued.message.id == message::dropped_files &&
-            queued.data) {
+        if (queued.message.window == static_cast<native_window>(window) &&
+            queued.message.id == message::dropped_files && queued.data) {
             drop_target_->finish(window, static_cast<Window>(queued.data->drop_source), false);
         }
     }
@@ -148,7 +148,8 @@ bool x11_platform::translate_xinput(XEvent& event) {
     const Window window = device_event->event;
     XFreeEventData(dpy, &event.xcookie);
     if (!input || state_of(window) == nullptr) return true;
-    enqueue(window, input->id, input->wparam, input->lparam, std::make_shared<x11_message_data>(std::move(input->data)));
+    enqueue(window, input->id, input->wparam, input->lparam,
+            std::make_shared<x11_message_data>(std::move(input->data)));
     return true;
 }
 
@@ -191,8 +192,8 @@ std::int64_t x11_platform::composition_string_bytes(native_window window, compos
     return static_cast<std::int64_t>(data->composition.size() * 2);
 }
 
-std::int64_t x11_platform::read_composition_string(native_window window, composition_part part,
-                                                   std::uint16_t* units, std::size_t byte_limit) {
+std::int64_t x11_platform::read_composition_string(native_window window, composition_part part, std::uint16_t* units,
+                                                   std::size_t byte_limit) {
     if (composition_string_bytes(window, part) <= 0) return 0;
     const std::u16string& text = dispatched_data()->composition;
     const std::size_t count = std::min(text.size(), byte_limit / 2);

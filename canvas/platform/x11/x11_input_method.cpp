@@ -133,8 +133,8 @@ x11_input_method::x11_input_method(Display* display, listener events) : display_
         return;
     }
     const unsigned long preferred[] = {XIMPreeditCallbacks | XIMStatusNothing, XIMPreeditCallbacks | XIMStatusNone,
-                                       XIMPreeditNothing | XIMStatusNothing, XIMPreeditNothing | XIMStatusNone,
-                                       XIMPreeditNone | XIMStatusNothing, XIMPreeditNone | XIMStatusNone};
+                                       XIMPreeditNothing | XIMStatusNothing,   XIMPreeditNothing | XIMStatusNone,
+                                       XIMPreeditNone | XIMStatusNothing,      XIMPreeditNone | XIMStatusNone};
     for (const unsigned long wanted : preferred) {
         for (unsigned short i = 0; i < styles->count_styles && style_ == 0; ++i) {
             if (styles->supported_styles[i] == wanted) style_ = wanted;
@@ -173,9 +173,9 @@ void x11_input_method::attach(Window window) {
     own.draw = {client, &PreeditDraw};
     own.caret = {client, &PreeditCaret};
     if (on_the_spot()) {
-        XVaNestedList preedit = XVaCreateNestedList(0, XNPreeditStartCallback, &own.start, XNPreeditDoneCallback,
-                                                    &own.done, XNPreeditDrawCallback, &own.draw,
-                                                    XNPreeditCaretCallback, &own.caret, nullptr);
+        XVaNestedList preedit =
+            XVaCreateNestedList(0, XNPreeditStartCallback, &own.start, XNPreeditDoneCallback, &own.done,
+                                XNPreeditDrawCallback, &own.draw, XNPreeditCaretCallback, &own.caret, nullptr);
         own.ic = XCreateIC(method_, XNInputStyle, style_, XNClientWindow, window, XNFocusWindow, window,
                            XNPreeditAttributes, preedit, nullptr);
         XFree(preedit);

@@ -10,6 +10,7 @@ int virtual_key_for_keysym(unsigned long keysym) {
     if (keysym >= XK_0 && keysym <= XK_9) return static_cast<int>(keysym - XK_0) + '0';
     if (keysym >= XK_F1 && keysym <= XK_F24) return static_cast<int>(keysym - XK_F1) + 112;
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<int>(keysym - XK_KP_0) + 96;
+    // clang-format off
     switch (keysym) {
         case XK_BackSpace: return 8;
         case XK_Tab:
@@ -73,6 +74,7 @@ int virtual_key_for_keysym(unsigned long keysym) {
         case XK_apostrophe: return 222;
         default: return 0;
     }
+    // clang-format on
 }
 
 }  // namespace nevrane

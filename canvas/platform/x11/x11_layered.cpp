@@ -107,7 +107,8 @@ bool x11_platform::present_layered(native_window handle, native_memory_surface s
     x11_layered_target* target = AsTarget(surface);
     if (state == nullptr || target == nullptr) return false;
     x11_layered_bitmap* bitmap = target->selected;
-    if (bitmap == nullptr || bitmap == &kStockBitmap || bitmap->width != width || bitmap->height != height) return false;
+    if (bitmap == nullptr || bitmap == &kStockBitmap || bitmap->width != width || bitmap->height != height)
+        return false;
     if (state->depth != 24 && state->depth != 32) return false;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {

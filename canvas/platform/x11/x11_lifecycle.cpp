@@ -50,8 +50,8 @@ void x11_platform::register_session_notifications(native_window handle) {
     if (state_of(window) == nullptr) return;
     if (session_window_ == 0) session_window_ = window;
     if (session_services_) return;
-    session_services_ = std::make_unique<x11_session_services>(
-        [this](message_id id, message_wparam wparam, message_lparam lparam) {
+    session_services_ =
+        std::make_unique<x11_session_services>([this](message_id id, message_wparam wparam, message_lparam lparam) {
             if (session_window_ != 0 && state_of(session_window_) != nullptr) {
                 enqueue(session_window_, id, wparam, lparam);
             }

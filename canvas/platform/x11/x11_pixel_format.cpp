@@ -116,15 +116,28 @@ bool x11_platform::translate_format_attributes(const int* attributes, std::vecto
                 glx.insert(glx.end(), {GLX_DOUBLEBUFFER, value != 0 ? True : False});
                 break;
             case format_attribute::pixel_type:
-                glx.insert(glx.end(), {GLX_RENDER_TYPE, value == format_attribute::pixel_type_rgba ? GLX_RGBA_BIT
-                                                                                                  : GLX_COLOR_INDEX_BIT});
+                glx.insert(
+                    glx.end(),
+                    {GLX_RENDER_TYPE, value == format_attribute::pixel_type_rgba ? GLX_RGBA_BIT : GLX_COLOR_INDEX_BIT});
                 break;
-            case format_attribute::red_bits: glx.insert(glx.end(), {GLX_RED_SIZE, value}); break;
-            case format_attribute::green_bits: glx.insert(glx.end(), {GLX_GREEN_SIZE, value}); break;
-            case format_attribute::blue_bits: glx.insert(glx.end(), {GLX_BLUE_SIZE, value}); break;
-            case format_attribute::alpha_bits: glx.insert(glx.end(), {GLX_ALPHA_SIZE, value}); break;
-            case format_attribute::depth_bits: glx.insert(glx.end(), {GLX_DEPTH_SIZE, value}); break;
-            case format_attribute::stencil_bits: glx.insert(glx.end(), {GLX_STENCIL_SIZE, value}); break;
+            case format_attribute::red_bits:
+                glx.insert(glx.end(), {GLX_RED_SIZE, value});
+                break;
+            case format_attribute::green_bits:
+                glx.insert(glx.end(), {GLX_GREEN_SIZE, value});
+                break;
+            case format_attribute::blue_bits:
+                glx.insert(glx.end(), {GLX_BLUE_SIZE, value});
+                break;
+            case format_attribute::alpha_bits:
+                glx.insert(glx.end(), {GLX_ALPHA_SIZE, value});
+                break;
+            case format_attribute::depth_bits:
+                glx.insert(glx.end(), {GLX_DEPTH_SIZE, value});
+                break;
+            case format_attribute::stencil_bits:
+                glx.insert(glx.end(), {GLX_STENCIL_SIZE, value});
+                break;
             case format_attribute::framebuffer_srgb_capable:
                 if (!srgb_extension()) return false;  // the attribute is unknown to this server
                 glx.insert(glx.end(), {GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB, value != 0 ? True : False});
@@ -212,21 +225,36 @@ bool x11_platform::query_format_attributes(native_surface, int format, const int
             case format_attribute::support_opengl:
                 value = config_attribute(config, GLX_X_RENDERABLE) != 0 ? 1 : 0;
                 break;
-            case format_attribute::double_buffer: value = config_attribute(config, GLX_DOUBLEBUFFER); break;
+            case format_attribute::double_buffer:
+                value = config_attribute(config, GLX_DOUBLEBUFFER);
+                break;
             case format_attribute::pixel_type:
-                value = (config_attribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0 ? format_attribute::pixel_type_rgba
-                                                                                       : 0x202C;
+                value = (config_attribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0
+                            ? format_attribute::pixel_type_rgba
+                            : 0x202C;
                 break;
             case format_attribute::colour_bits:
                 value = config_attribute(config, GLX_RED_SIZE) + config_attribute(config, GLX_GREEN_SIZE) +
                         config_attribute(config, GLX_BLUE_SIZE);
                 break;
-            case format_attribute::red_bits: value = config_attribute(config, GLX_RED_SIZE); break;
-            case format_attribute::green_bits: value = config_attribute(config, GLX_GREEN_SIZE); break;
-            case format_attribute::blue_bits: value = config_attribute(config, GLX_BLUE_SIZE); break;
-            case format_attribute::alpha_bits: value = config_attribute(config, GLX_ALPHA_SIZE); break;
-            case format_attribute::depth_bits: value = config_attribute(config, GLX_DEPTH_SIZE); break;
-            case format_attribute::stencil_bits: value = config_attribute(config, GLX_STENCIL_SIZE); break;
+            case format_attribute::red_bits:
+                value = config_attribute(config, GLX_RED_SIZE);
+                break;
+            case format_attribute::green_bits:
+                value = config_attribute(config, GLX_GREEN_SIZE);
+                break;
+            case format_attribute::blue_bits:
+                value = config_attribute(config, GLX_BLUE_SIZE);
+                break;
+            case format_attribute::alpha_bits:
+                value = config_attribute(config, GLX_ALPHA_SIZE);
+                break;
+            case format_attribute::depth_bits:
+                value = config_attribute(config, GLX_DEPTH_SIZE);
+                break;
+            case format_attribute::stencil_bits:
+                value = config_attribute(config, GLX_STENCIL_SIZE);
+                break;
             case format_attribute::framebuffer_srgb_capable:
                 value = srgb ? config_attribute(config, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) : 0;
                 break;

@@ -31,9 +31,7 @@ x11_window_state* x11_platform::state_of(Window window) {
     return found == windows_.end() ? nullptr : &found->second;
 }
 
-x11_window_state* x11_platform::state_of(native_surface surface) {
-    return state_of(static_cast<Window>(surface));
-}
+x11_window_state* x11_platform::state_of(native_surface surface) { return state_of(static_cast<Window>(surface)); }
 
 void x11_platform::register_window_classes(window_procedure_fn procedure) { procedure_ = procedure; }
 

@@ -43,7 +43,7 @@ struct x11_window_state {
     bool position_known = false;
     GC layered_gc = nullptr;
     const x11_layered_bitmap* last_layered = nullptr;  // repainted on expose
-    unsigned int cursor_glyph = 0;  // the font cursor defined on the window
+    unsigned int cursor_glyph = 0;                     // the font cursor defined on the window
     // Without a window manager the backend maximises by itself, and remembers where to return.
     bool maximized_by_hand = false;
     screen_rect restored_rect;
@@ -95,8 +95,7 @@ public:
     current_binding current() override;
     bool begin_format_probe() override;
     strict_format_choice choose_strict_format(native_surface surface, const int* attributes) override;
-    bool query_format_attributes(native_surface surface, int format, const int* names, int count,
-                                 int* values) override;
+    bool query_format_attributes(native_surface surface, int format, const int* names, int count, int* values) override;
     int choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) override;
     bool describe_format(native_surface surface, int format, pixel_format_descriptor& descriptor) override;
     bool set_format(native_surface surface, int format, const pixel_format_descriptor& descriptor) override;
@@ -297,8 +296,8 @@ private:
     // asks that window to render the text on the first request, and keeps the rendered text
     // after the window is gone (handing it to a clipboard manager when one runs).
     struct clipboard_atoms {
-        Atom clipboard, targets, timestamp, multiple, atom_pair, incr, text, string, plain_utf8, plain,
-            manager, save_targets, time_marker;
+        Atom clipboard, targets, timestamp, multiple, atom_pair, incr, text, string, plain_utf8, plain, manager,
+            save_targets, time_marker;
     };
     struct incremental_transfer {
         Window requestor = 0;

@@ -90,20 +90,24 @@ void x11_session_services::connect() {
     if (bus_ != nullptr) {
         // A bus that goes away must not take the program with it.
         dbus_connection_set_exit_on_disconnect(bus_, FALSE);
-        dbus_bus_add_match(bus_, Rule(std::string("interface='") + kManagerInterface +
-                                      "',member='PrepareForSleep',path='" + kLoginPath + "'").c_str(),
+        dbus_bus_add_match(bus_,
+                           Rule(std::string("interface='") + kManagerInterface + "',member='PrepareForSleep',path='" +
+                                kLoginPath + "'")
+                               .c_str(),
                            nullptr);
         if (!session_path_.empty()) {
-            dbus_bus_add_match(bus_, Rule(std::string("interface='") + kSessionInterface + "',path='" +
-                                          session_path_ + "'").c_str(),
-                               nullptr);
+            dbus_bus_add_match(
+                bus_, Rule(std::string("interface='") + kSessionInterface + "',path='" + session_path_ + "'").c_str(),
+                nullptr);
         }
         // Who the login manager is now, and when that changes: signals from anyone else are
         // not believed, even when sent to this program alone.
-        dbus_bus_add_match(bus_,
-                           (std::string("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
-                            kLoginName + "'").c_str(),
-                           nullptr);
+        dbus_bus_add_match(
+            bus_,
+            (std::string("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") + kLoginName +
+             "'")
+                .c_str(),
+            nullptr);
         DBusMessage* call = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                          "org.freedesktop.DBus", "GetNameOwner");
         const char* name = kLoginName;
@@ -131,10 +135,10 @@ void x11_session_services::connect() {
         callbacks.shutdown_cancelled.client_data = this;
         char reason[256] = {};
         char* client_id = nullptr;
-        session_manager_ = SmcOpenConnection(nullptr, this, SmProtoMajor, SmProtoMinor,
-                                             SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask |
-                                                 SmcShutdownCancelledProcMask,
-                                             &callbacks, nullptr, &client_id, sizeof reason, reason);
+        session_manager_ = SmcOpenConnection(
+            nullptr, this, SmProtoMajor, SmProtoMinor,
+            SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask | SmcShutdownCancelledProcMask,
+            &callbacks, nullptr, &client_id, sizeof reason, reason);
         if (client_id != nullptr) std::free(client_id);
     }
     connected_.store(true, std::memory_order_release);
@@ -249,4 +253,3 @@ void x11_session_services::ShutdownCancelled(SmcConn, SmPointer data) {
 }
 
 }  // namespace nevrane
-

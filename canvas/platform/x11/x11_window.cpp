@@ -20,9 +20,8 @@ namespace {
 constexpr const char* kOpaqueClass = "ovra_window_input_canvas_window";
 constexpr const char* kTranslucentClass = "ovra_window_input_canvas_translucent_window";
 
-constexpr long kEventMask = StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask |
-                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
-                            PropertyChangeMask;
+constexpr long kEventMask = StructureNotifyMask | FocusChangeMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | ExposureMask | PropertyChangeMask;
 
 void SetUtf8Property(Display* dpy, Window window, Atom property, Atom type, const std::string& text) {
     XChangeProperty(dpy, window, property, type, 8, PropModeReplace,
@@ -67,9 +66,9 @@ native_window x11_platform::create_window(const window_creation& creation) {
     }
     const int width = std::max(creation.client_width, 1);
     const int height = std::max(creation.client_height, 1);
-    const Window window = XCreateWindow(dpy, connection_->root(), 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, state.depth, InputOutput, state.visual,
-                                        mask, &attributes);
+    const Window window =
+        XCreateWindow(dpy, connection_->root(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      state.depth, InputOutput, state.visual, mask, &attributes);
     if (!trap.succeeded() || window == 0) {
         if (window != 0) XDestroyWindow(dpy, window);
         XFreeColormap(dpy, state.colormap);
@@ -161,10 +160,9 @@ void x11_platform::show_window(native_window handle, show_command command) {
             if (connection_->window_manager_running()) {
                 // Action 1 adds both maximised states, 0 removes them; the request is the application's.
                 const long action = maximize ? 1 : 0;
-                connection_->send_to_window_manager(
-                    window, atoms.net_wm_state,
-                    {action, static_cast<long>(atoms.net_wm_state_maximized_vert),
-                     static_cast<long>(atoms.net_wm_state_maximized_horz), 1});
+                connection_->send_to_window_manager(window, atoms.net_wm_state,
+                                                    {action, static_cast<long>(atoms.net_wm_state_maximized_vert),
+                                                     static_cast<long>(atoms.net_wm_state_maximized_horz), 1});
             } else {
                 maximize_by_hand(window, *state, maximize);
             }

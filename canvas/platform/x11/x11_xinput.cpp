@@ -39,10 +39,17 @@ std::optional<std::uint32_t> scaled_pressure(double value, const x11_pressure_va
 std::optional<x11_translated_input> translate_touch_event(const XIDeviceEvent& event) {
     std::uint32_t flags = 0;
     switch (event.evtype) {
-        case XI_TouchBegin: flags = touch_contact_down; break;
-        case XI_TouchUpdate: flags = touch_contact_moved; break;
-        case XI_TouchEnd: flags = touch_contact_up; break;
-        default: return std::nullopt;
+        case XI_TouchBegin:
+            flags = touch_contact_down;
+            break;
+        case XI_TouchUpdate:
+            flags = touch_contact_moved;
+            break;
+        case XI_TouchEnd:
+            flags = touch_contact_up;
+            break;
+        default:
+            return std::nullopt;
     }
     x11_translated_input input;
     input.id = message::touch;

@@ -14,8 +14,8 @@ glx_test_window::glx_test_window(int width, int height) : width_(width), height_
         failure_ = "no X display (set DISPLAY)";
         return;
     }
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                        GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, None};
+    int attributes[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, None};
     XVisualInfo* visual = glXChooseVisual(display_, DefaultScreen(display_), attributes);
     if (visual == nullptr) {
         failure_ = "no RGBA double-buffered visual";

@@ -79,7 +79,9 @@ TEST(DrawTextRuns, DrawsPrintableRunsAndOneQuestionMarkPerSequence) {
 
 TEST(DrawTextRuns, SetsThePenOnceAtTheGivenBaseline) {
     recording_face face;
-    draw_text_runs(face, 40.0f, 112.0f, "a\xC3\xA9" "b");
+    draw_text_runs(face, 40.0f, 112.0f,
+                   "a\xC3\xA9"
+                   "b");
     EXPECT_EQ(face.pen_calls, 1);
     EXPECT_EQ(face.pen_x, 40.0f);
     EXPECT_EQ(face.pen_baseline, 112.0f);
@@ -116,9 +118,8 @@ TEST(TextSizeClass, PicksTheFaceAndBaselineForEverySize) {
         int baseline_offset;
     };
     const size_case cases[] = {
-        {INT_MIN, 15, 12}, {-1, 15, 12}, {0, 15, 12},  {100, 15, 12}, {150, 15, 12},
-        {249, 15, 12},     {250, 20, 16}, {300, 20, 16}, {329, 20, 16}, {330, 28, 23},
-        {331, 20, 16},     {INT_MAX, 20, 16},
+        {INT_MIN, 15, 12}, {-1, 15, 12},  {0, 15, 12},   {100, 15, 12}, {150, 15, 12}, {249, 15, 12},
+        {250, 20, 16},     {300, 20, 16}, {329, 20, 16}, {330, 28, 23}, {331, 20, 16}, {INT_MAX, 20, 16},
     };
     for (const auto& c : cases) {
         const text_size_class chosen = text_size_class_for(c.size);

@@ -18,14 +18,15 @@ constexpr int node_limit = 200704;
 // Lookup keys of the shapes the store files: resources of each kind, owners and commands.
 const std::vector<std::string>& lookup_keys() {
     static const std::vector<std::string> keys = [] {
-        const char* kinds[] = {"paint", "image-generation", "glyph", "clip", "transform", "binding",
-                               "command-sequence"};
+        const char* kinds[] = {"paint",     "image-generation", "glyph",           "clip",
+                               "transform", "binding",          "command-sequence"};
         std::vector<std::string> made;
         made.reserve(node_limit);
         for (int i = 0; i < node_limit; ++i) {
             const std::string kind = kinds[i % 7];
-            made.push_back(kind == "command-sequence" ? nevrane::resource_lookup_key(kind, "", i)
-                                                      : nevrane::resource_lookup_key(kind, "res-" + std::to_string(i), 0));
+            made.push_back(kind == "command-sequence"
+                               ? nevrane::resource_lookup_key(kind, "", i)
+                               : nevrane::resource_lookup_key(kind, "res-" + std::to_string(i), 0));
         }
         return made;
     }();

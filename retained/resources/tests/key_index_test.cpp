@@ -21,7 +21,9 @@ TEST(KeyHash, WorkedExamples) {
 TEST(KeyHash, BytesOutsideTheTableCountAsSeventyOne) {
     // "|", a space and a byte above 127 all hash like one another.
     EXPECT_EQ(key_hash("a|b", 8192), key_hash("a b", 8192));
-    EXPECT_EQ(key_hash("a|b", 8192), key_hash("a\xff" "b", 8192));
+    EXPECT_EQ(key_hash("a|b", 8192), key_hash("a\xff"
+                                              "b",
+                                              8192));
     EXPECT_EQ(key_hash("@", 8192), (17 * 33 + 68) % 8192);
     EXPECT_EQ(key_hash("|", 8192), (17 * 33 + 71) % 8192);
 }
@@ -77,9 +79,9 @@ TEST(KeyIndex, FindOrInsertCountsAndFilesAsFindThenInsert) {
     key_index index(1);
     EXPECT_EQ(index.find_or_insert("x", 1), -1);
     EXPECT_EQ(index.find_or_insert("y", 2), -1);
-    EXPECT_EQ(index.probe_counter(), 1);           // the first walked nothing, the second x
-    EXPECT_EQ(index.find_or_insert("x", 9), 1);   // found: keeps its value, adds no node
-    EXPECT_EQ(index.probe_counter(), 3);           // walked y, then x
+    EXPECT_EQ(index.probe_counter(), 1);         // the first walked nothing, the second x
+    EXPECT_EQ(index.find_or_insert("x", 9), 1);  // found: keeps its value, adds no node
+    EXPECT_EQ(index.probe_counter(), 3);         // walked y, then x
     EXPECT_EQ(index.find_or_insert("z", 3), -1);
     EXPECT_EQ(index.probe_counter(), 5);
     EXPECT_EQ(index.node_count(), 3);
@@ -145,8 +147,7 @@ TEST(KeyIndex, CountsMatchTheChainsUnderHeavyCollision) {
     }
     for (std::int32_t b = 0; b < buckets; ++b) {
         std::string absent;
-        for (std::int32_t n = 0; key_hash(absent = "absent" + std::to_string(n), buckets) != b; ++n) {
-        }
+        for (std::int32_t n = 0; key_hash(absent = "absent" + std::to_string(n), buckets) != b; ++n) {}
         std::int32_t probes = 0;
         EXPECT_EQ(index.find_counting_into(absent, probes), -1);
         EXPECT_EQ(probes, static_cast<std::int32_t>(index.chain(b).size())) << b;

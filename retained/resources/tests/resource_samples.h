@@ -13,8 +13,20 @@ inline paint_resource paint(const std::string& id) { return {id, 255, 128, 0, 25
 inline image_resource ready_image(const std::string& id, std::int32_t generation, std::int32_t width = 1,
                                   std::int32_t height = 1) {
     const std::int32_t size = width * height * 4;
-    return {id,   "image", generation, width, height, size, "bgra8-hex", "srgb", "straight", "ready", true,
-            "c-" + id, std::string(static_cast<std::size_t>(size) * 2, 'a'), "net"};
+    return {id,
+            "image",
+            generation,
+            width,
+            height,
+            size,
+            "bgra8-hex",
+            "srgb",
+            "straight",
+            "ready",
+            true,
+            "c-" + id,
+            std::string(static_cast<std::size_t>(size) * 2, 'a'),
+            "net"};
 }
 
 inline image_resource placeholder_image(const std::string& id, std::int32_t generation) {
@@ -30,7 +42,7 @@ inline std::string digest_id(const std::string& tail = "") {
 
 inline glyph_alpha_resource glyph(const std::string& id, std::int32_t width = 1, std::int32_t height = 1) {
     const std::int32_t size = width * height;
-    return {id, width, height, width, size, "a8-unorm-hex", std::string(static_cast<std::size_t>(size) * 2, 'f'),
+    return {id,    width, height, width, size, "a8-unorm-hex", std::string(static_cast<std::size_t>(size) * 2, 'f'),
             "font"};
 }
 

@@ -30,6 +30,7 @@ TEST(PaintValidation, FirstFailingTestWins) {
     const std::string channels = "render paint p requires RGBA channels from 0 through 255";
     const std::string edges = "render paint p requires nonnegative radius and border width";
     const std::string opacity = "render paint p requires opacity from 0 through 100";
+    // clang-format off
     expect_cases<paint_resource>(samples::paint("p"), validate_paint, {
         {"all zero", [](auto& p) { p = {"p", 0, 0, 0, 0, 0, 0, 0}; }, ""},
         {"empty id", [](auto& p) { p.id.clear(); p.red = 999; }, "render paint requires a nonempty id"},
@@ -42,12 +43,14 @@ TEST(PaintValidation, FirstFailingTestWins) {
         {"id 256 bytes", [](auto& p) { p.id.assign(256, 'i'); }, ""},
         {"id 257 bytes", [](auto& p) { p.id.assign(257, 'i'); }, "retained paint id exceeds 256 bytes"},
     });
+    // clang-format on
     paint_resource long_and_red{std::string(300, 'i'), 300, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(validate_paint(long_and_red),
               "render paint " + long_and_red.id + " requires RGBA channels from 0 through 255");
 }
 
 TEST(ImageValidation, ReadyImages) {
+    // clang-format off
     expect_cases<image_resource>(samples::ready_image("logo", 1), validate_image, {
         {"mixed case payload", [](auto& i) { i.payload = "00aAbBfF"; }, ""},
         {"512 x 512", [](auto& i) { i = samples::ready_image("logo", 1, 512, 512); }, ""},
@@ -77,10 +80,12 @@ TEST(ImageValidation, ReadyImages) {
         {"non-hex digit", [](auto& i) { i.payload = "aaaaaaag"; },
          "render image logo BGRA8 payload contains a non-hexadecimal byte"},
     });
+    // clang-format on
 }
 
 TEST(ImageValidation, Placeholders) {
     const std::string placeholder = "render image hero placeholder state requires nonresident empty payload metadata";
+    // clang-format off
     expect_cases<image_resource>(samples::placeholder_image("hero", 1), validate_image, {
         {"loading", [](auto&) {}, ""},
         {"empty 640 x 480", [](auto& i) { i.state = "empty"; i.width = 640; i.height = 480; }, ""},
@@ -90,6 +95,7 @@ TEST(ImageValidation, Placeholders) {
         {"payload", [](auto& i) { i.payload = "00"; }, placeholder},
         {"negative width", [](auto& i) { i.width = -1; }, placeholder},
     });
+    // clang-format on
 }
 
 TEST(GlyphAlphaValidation, FirstFailingTestWins) {
@@ -97,6 +103,7 @@ TEST(GlyphAlphaValidation, FirstFailingTestWins) {
     const std::string sha = "render glyph alpha resource requires a sha256 content identity";
     const std::string packed = "render glyph alpha resource " + id + " requires tightly packed rows within 512 KiB";
     const std::string dims = "render glyph alpha resource " + id + " dimensions must be within 1..4096";
+    // clang-format off
     expect_cases<glyph_alpha_resource>(samples::glyph(id), validate_glyph_alpha, {
         {"1 x 1", [](auto&) {}, ""},
         {"upper-case digest", [](auto& g) { g.id = "sha256:" + std::string(64, 'F'); }, ""},
@@ -119,10 +126,12 @@ TEST(GlyphAlphaValidation, FirstFailingTestWins) {
         {"payload digit", [](auto& g) { g.payload = "fx"; },
          "render glyph alpha resource " + id + " payload must be exact A8 hexadecimal data"},
     });
+    // clang-format on
 }
 
 TEST(ClipValidation, IdThenBounds) {
     const std::string bounds = "retained resource clip c requires positive bounds and a nonnegative radius";
+    // clang-format off
     expect_cases<clip_resource>(samples::clip("c"), validate_clip, {
         {"anywhere", [](auto& c) { c = {"c", -5000, -5000, 1, 1, 0}; }, ""},
         {"65-byte id", [](auto& c) { c.id.assign(65, 'c'); }, ""},
@@ -133,6 +142,7 @@ TEST(ClipValidation, IdThenBounds) {
          "retained resource clip requires an id of 1..256 bytes"},
         {"empty id", [](auto& c) { c.id.clear(); }, "retained resource clip requires an id of 1..256 bytes"},
     });
+    // clang-format on
 }
 
 TEST(TransformValidation, RangesAreExactAtTheirEdges) {
@@ -140,6 +150,7 @@ TEST(TransformValidation, RangesAreExactAtTheirEdges) {
     const std::string translation = "render transform t translation must be within -1000000..1000000";
     const std::string scale = "render transform t scale must be within 1..10000 percent";
     const std::string rotation = "render transform t rotation must be within -360000..360000 millidegrees";
+    // clang-format off
     expect_cases<transform_resource>(samples::transform("t"), validate_transform, {
         {"edges", [](auto& t) { t = {"t", 1000000, -1000000, 1, 10000, -360000}; }, ""},
         {"65-byte id", [](auto& t) { t.id.assign(65, 't'); }, id_message},
@@ -156,6 +167,7 @@ TEST(TransformValidation, RangesAreExactAtTheirEdges) {
         {"rotation 360001", [](auto& t) { t.rotation = 360001; }, rotation},
         {"rotation int max", [](auto& t) { t.rotation = INT32_MAX; }, rotation},
     });
+    // clang-format on
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Costs of committing to the store: per command while a store fills to its limits, one request
 // with a very long delta, and one large image beside a plain copy of its payload bytes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -23,6 +25,13 @@ const std::vector<owner_request>& all_owners() {
     return owners;
 }
 
+// Minor page faults so far: memory the process touches for the first time costs one each.
+long minor_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void commit_owner(nevrane::retained_resource_store& store, std::int32_t k) {
     const owner_request& r = all_owners()[static_cast<std::size_t>(k)];
     const auto outcome = store.commit_binding(r.fragment, r.delta, store.revision());
@@ -30,25 +39,44 @@ void commit_owner(nevrane::retained_resource_store& store, std::int32_t k) {
 }
 
 // Times the 64 owners (1024 commands) that bring the store to the given share of its owner,
-// entry and command limits; the owners before them are committed untimed.
-void BM_CommitBindingPerCommandAtFill(benchmark::State& state) {
+// entry and command limits; the owners before them are committed untimed. With `fresh_memory`
+// the allocator hands the dropped store's pages back to the system before the next one is
+// filled: otherwise a store small enough for the allocator to keep is refilled into pages the
+// previous iteration already touched, and only the larger stores pay for first touches.
+void commit_at_fill(benchmark::State& state, bool fresh_memory) {
     constexpr std::int32_t window = 64;
     const auto target = static_cast<std::int32_t>(nevrane::store_limits::owners * state.range(0) / 100);
     all_owners();
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<nevrane::retained_resource_store>("main");
         for (std::int32_t k = 0; k < target - window; ++k) commit_owner(*store, k);
+        const long faults_before = minor_faults();
         state.ResumeTiming();
         for (std::int32_t k = target - window; k < target; ++k) commit_owner(*store, k);
         state.PauseTiming();
+        faults += minor_faults() - faults_before;
         store.reset();
+        if (fresh_memory) malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["commands"] = benchmark::Counter(static_cast<double>(state.iterations()) * window * 16,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["page_faults_per_command"] =
+        static_cast<double>(faults) / (static_cast<double>(state.iterations()) * window * 16);
 }
+
+void BM_CommitBindingPerCommandAtFill(benchmark::State& state) { commit_at_fill(state, false); }
 BENCHMARK(BM_CommitBindingPerCommandAtFill)->Arg(10)->Arg(50)->Arg(100)->Iterations(8)->Unit(benchmark::kMicrosecond);
+
+void BM_CommitBindingPerCommandAtFillFreshMemory(benchmark::State& state) { commit_at_fill(state, true); }
+BENCHMARK(BM_CommitBindingPerCommandAtFillFreshMemory)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Iterations(8)
+    ->Unit(benchmark::kMicrosecond);
 
 // One binding that offers 65535 new paints and names the last one from each of 4096 commands:
 // every admission and reference asks what the same request admitted before it.

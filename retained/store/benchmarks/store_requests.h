@@ -41,8 +41,20 @@ inline std::string digest_of(std::int32_t n) {
 
 inline image_resource ready_image(const std::string& id, std::int32_t side) {
     const std::int32_t size = side * side * 4;
-    return {id, "image", 1, side, side, size, "bgra8-hex", "srgb", "straight", "ready", true, "content-" + id,
-            std::string(static_cast<std::size_t>(size) * 2, 'c'), "bench"};
+    return {id,
+            "image",
+            1,
+            side,
+            side,
+            size,
+            "bgra8-hex",
+            "srgb",
+            "straight",
+            "ready",
+            true,
+            "content-" + id,
+            std::string(static_cast<std::size_t>(size) * 2, 'c'),
+            "bench"};
 }
 
 // Owner k: 4 paints, 2 images, 2 glyph masks, 4 clips and 4 transforms, and 16 commands that

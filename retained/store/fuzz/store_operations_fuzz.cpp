@@ -60,8 +60,8 @@ std::string glyph_id(FuzzedDataProvider& input) { return "sha256:" + std::string
 // kinds, foreign owners and scattered sequences now and then.
 retained_command make_command(FuzzedDataProvider& input, const std::string& owner, std::int32_t sequence) {
     retained_command c;
-    c.sequence = input.ConsumeIntegralInRange<int>(0, 7) == 0 ? input.ConsumeIntegralInRange<std::int32_t>(0, 100)
-                                                              : sequence;
+    c.sequence =
+        input.ConsumeIntegralInRange<int>(0, 7) == 0 ? input.ConsumeIntegralInRange<std::int32_t>(0, 100) : sequence;
     c.owner = input.ConsumeIntegralInRange<int>(0, 15) == 0 ? owner + ".x" : owner;
     c.kind = pick_text(input, {"rect", "rect", "rect", "image", "glyphAlpha", "rect", "rect", "clipPop"});
     if (c.kind == "image") {
@@ -73,7 +73,8 @@ retained_command make_command(FuzzedDataProvider& input, const std::string& owne
     }
     c.paintId = input.ConsumeBool() ? "" : id_of(input, "p", 32);
     c.clipId = input.ConsumeIntegralInRange<int>(0, 3) != 0 ? "" : id_of(input, "c", 8);
-    c.transformId = input.ConsumeIntegralInRange<int>(0, 3) != 0 ? pick_text(input, {"", "identity"}) : id_of(input, "t", 8);
+    c.transformId =
+        input.ConsumeIntegralInRange<int>(0, 3) != 0 ? pick_text(input, {"", "identity"}) : id_of(input, "t", 8);
     c.value1 = input.ConsumeIntegralInRange<std::int32_t>(0, 3);
     return c;
 }
@@ -90,10 +91,12 @@ retained_fragment make_fragment(FuzzedDataProvider& input) {
 
 paint_resource paint_named(const std::string& id) { return {id, 255, 128, 0, 255, 6, 1, 90}; }
 
+// clang-format off
 image_resource image_named(const std::string& id, std::int32_t generation, std::int32_t side) {
     return {id, "image", generation, side, 1, side * 4, "bgra8-hex", "srgb", "straight", "ready", true, "c-" + id,
             std::string(static_cast<std::size_t>(side) * 8, 'a'), "net"};
 }
+// clang-format on
 
 glyph_alpha_resource glyph_named(const std::string& id, std::int32_t width) {
     return {id, width, 1, width, width, "a8-unorm-hex", std::string(static_cast<std::size_t>(width) * 2, 'f'), "font"};
@@ -115,13 +118,16 @@ resource_delta make_delta(FuzzedDataProvider& input) {
                 break;
             }
             case 1: {
-                image_resource image = image_named(id_of(input, "i", 3), input.ConsumeIntegralInRange<std::int32_t>(1, 3),
-                                                   input.ConsumeIntegralInRange<std::int32_t>(1, 2));
+                image_resource image =
+                    image_named(id_of(input, "i", 3), input.ConsumeIntegralInRange<std::int32_t>(1, 3),
+                                input.ConsumeIntegralInRange<std::int32_t>(1, 2));
                 if (input.ConsumeIntegralInRange<int>(0, 7) == 0) image.payload.pop_back();
                 d.images.push_back(image);
                 break;
             }
-            case 2: d.glyphs.push_back(glyph_named(glyph_id(input), input.ConsumeIntegralInRange<std::int32_t>(1, 2))); break;
+            case 2:
+                d.glyphs.push_back(glyph_named(glyph_id(input), input.ConsumeIntegralInRange<std::int32_t>(1, 2)));
+                break;
             case 3: {
                 clip_resource clip = clip_named(id_of(input, "c", 8));
                 clip.width = pick<std::int32_t>(input, {200, 200, 201});
@@ -148,7 +154,8 @@ void supply_references(FuzzedDataProvider& input, const retained_fragment& f, re
         if (c.kind == "image") d.images.push_back(image_named(c.resourceId, c.resourceGeneration, 1));
         if (c.kind == "glyphAlpha" && !c.flag) d.glyphs.push_back(glyph_named(c.resourceId, 1));
         if (!c.clipId.empty()) d.clips.push_back(clip_named(c.clipId));
-        if (!c.transformId.empty() && c.transformId != "identity") d.transforms.push_back(transform_named(c.transformId));
+        if (!c.transformId.empty() && c.transformId != "identity")
+            d.transforms.push_back(transform_named(c.transformId));
     }
 }
 
@@ -207,7 +214,8 @@ struct store_picture {
     std::string counters;
     std::string tables;
 
-    explicit store_picture(const retained_resource_store& s) : counters(samples::snapshot(s)), tables(table_snapshot(s)) {}
+    explicit store_picture(const retained_resource_store& s)
+        : counters(samples::snapshot(s)), tables(table_snapshot(s)) {}
     bool operator==(const store_picture&) const = default;
 };
 
@@ -245,17 +253,31 @@ public:
         bool closed_or_renewed = false;
         switch (input_.ConsumeIntegralInRange<int>(0, 13)) {
             case 0:
-            case 1: committed = one_call(make_fragment(input_), true); break;
+            case 1:
+                committed = one_call(make_fragment(input_), true);
+                break;
             case 2:
-            case 3: committed = one_call(next_update(), false); break;
-            case 4: preflight_only(); break;
+            case 3:
+                committed = one_call(next_update(), false);
+                break;
+            case 4:
+                preflight_only();
+                break;
             case 5:
-            case 6: prepare(); break;
+            case 6:
+                prepare();
+                break;
             case 7:
-            case 8: committed = commit_kept_admission(); break;
-            case 9: prepare_batch(); break;
+            case 8:
+                committed = commit_kept_admission();
+                break;
+            case 9:
+                prepare_batch();
+                break;
             case 10:
-            case 11: committed = commit_kept_batch(); break;
+            case 11:
+                committed = commit_kept_batch();
+                break;
             case 12: {
                 if (input_.ConsumeIntegralInRange<int>(0, 3) != 0) break;
                 const bool was_closed = store_->state() == "closed";
@@ -324,8 +346,8 @@ private:
 
     // Mirrors an accepted change on the twin with one-call commits and records the owner.
     void mirror(const retained_fragment& f, const resource_delta& d, bool binding) {
-        const operation_outcome twin = binding ? twin_->commit_binding(f, d, twin_->revision())
-                                               : twin_->commit_update(f, d, twin_->revision());
+        const operation_outcome twin =
+            binding ? twin_->commit_binding(f, d, twin_->revision()) : twin_->commit_update(f, d, twin_->revision());
         require(twin.accepted, "what the store accepted, single commits accept", *store_);
         owners_[f.id] = f;
     }
@@ -401,7 +423,8 @@ private:
         kept_batch kept;
         // Consecutive owners, so that an item repeats an owner only when the batch wraps around.
         const std::size_t first = input_.ConsumeIntegralInRange<std::size_t>(0, 255);
-        const std::size_t items = input_.ConsumeIntegralInRange<std::size_t>(1, std::max<std::size_t>(owners_.size(), 1));
+        const std::size_t items =
+            input_.ConsumeIntegralInRange<std::size_t>(1, std::max<std::size_t>(owners_.size(), 1));
         const bool fresh = input_.ConsumeBool();
         for (std::size_t i = 0; i < items; ++i) {
             kept.fragments.push_back(update_of(first + i));
@@ -421,8 +444,7 @@ private:
         require(batch.accepted() == (batch.code() == "ok"), "a batch is accepted exactly when its code is ok", *store_);
         require(!batch.accepted() || batch.item_count() == static_cast<std::int32_t>(kept.fragments.size()),
                 "an accepted batch holds every item", *store_);
-        require(batch.first_further_counter() == 0 && batch.second_further_counter() == 0, "further counters",
-                *store_);
+        require(batch.first_further_counter() == 0 && batch.second_further_counter() == 0, "further counters", *store_);
         keep(batches_, std::move(kept));
     }
 

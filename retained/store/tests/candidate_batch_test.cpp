@@ -65,6 +65,7 @@ struct batch_case {
 
 TEST_F(BatchStore, PreparationRefusesBeforeAnyItemRuns) {
     const auto title = samples::fragment("title", 2, {1, 2, 3});
+    // clang-format off
     const batch_case cases[] = {
         {"no items", [](auto&, auto&) {}, "retained resource candidate batch requires 1..4096 parallel fragment/delta items"},
         {"4097 items", [&](auto& f, auto& d) { f.assign(4097, title); d.assign(4097, samples::delta()); },
@@ -92,6 +93,7 @@ TEST_F(BatchStore, PreparationRefusesBeforeAnyItemRuns) {
              d = {samples::delta()};
          }, "retained resource candidate batch duplicates command sequence 1"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         fragment_list f;
         delta_list d;
@@ -125,6 +127,7 @@ TEST_F(BatchStore, DuplicatesAndItemFailuresName) {
     with_p.paints = {samples::paint("p")};
     retained_fragment menu_using_p = samples::fragment("menu", 2, {10, 11});
     menu_using_p.commands[0].paintId = "p";  // only the later item brings it
+    // clang-format off
     const failure_case cases[] = {
         {"owner twice", {samples::fragment("title", 2, {1, 2, 3}), samples::fragment("title", 3, {4})}, 0,
          "retained resource candidate batch duplicates owner title"},
@@ -137,6 +140,7 @@ TEST_F(BatchStore, DuplicatesAndItemFailuresName) {
         {"paint of a later item", {menu_using_p, samples::fragment("title", 2, {1, 2, 3})}, 0,
          "retained resource candidate batch item 0: retained resource owner menu references missing paint p"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const delta_list d{samples::delta(), with_p};
         const auto batch = store.prepare_candidate_batch(c.fragments, d, 3);
@@ -169,11 +173,13 @@ TEST(CandidateBatch, BucketsGrowWithItemsCommandsAndEntries) {
     struct bucket_case {
         std::int32_t items, commands_per_item, entries_per_item, buckets;
     };
+    // clang-format off
     const bucket_case cases[] = {
         {10, 10, 5, 256},  // 10 + 100 + 2 * 50 = 210
         {1, 1, 0, 64},     {1, 63, 0, 64},      {1, 127, 0, 128},  // 128 keys fit 128 buckets
         {1, 128, 0, 256},  {1, 4096, 8000, 8192},
     };
+    // clang-format on
     for (const auto& c : cases) {
         context_watching_store store("main");
         fragment_list f;
@@ -261,6 +267,7 @@ TEST_F(BatchStore, CommitChecksRefuseWithoutChangingStoreOrBatch) {
     bind_owners(other);
     other.commit_binding(samples::fragment("x", 1, {99}), samples::delta(), 3);  // same revision as store
 
+    // clang-format off
     const batch_case cases[] = {
         {"reordered", [](auto& f, auto& d) { std::swap(f[0], f[1]); std::swap(d[0], d[1]); },
          "retained resource prepared candidate batch inputs were changed or reordered"},
@@ -271,6 +278,7 @@ TEST_F(BatchStore, CommitChecksRefuseWithoutChangingStoreOrBatch) {
         {"a delta changed", [](auto&, auto& d) { d[2].glyphs[0].payload[0] = '0'; },
          "retained resource prepared candidate batch inputs were changed or reordered"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         fragment_list f = fragments;
         delta_list d = deltas;

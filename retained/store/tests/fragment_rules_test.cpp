@@ -28,6 +28,7 @@ TEST(ValidateFragment, ChecksInOrder) {
     const std::string counts = "fragment f requires 1..4096 commands";
     const std::string underflow = "fragment f contains an underflowing local stack";
     const std::string balance = "fragment f must balance transform and clip state locally";
+    // clang-format off
     const fragment_case cases[] = {
         {"valid", [](auto&) {}, ""},
         {"128-byte id", [](auto& f) { f.id.assign(128, 'f'); f.commands[0].owner = f.id; }, ""},
@@ -64,6 +65,7 @@ TEST(ValidateFragment, ChecksInOrder) {
         {"push alone", [](auto& f) { add_kinds(f, {"transformPush"}); }, balance},
         {"case matters", [](auto& f) { add_kinds(f, {"TransformPush", "clippush"}); }, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         retained_fragment f = samples::fragment("f", 1, {1});
         c.change(f);

@@ -141,9 +141,9 @@ TEST_F(PreparedStore, AnyOperationOnTheStoreMakesItStale) {
 
     const auto before_close = store.prepare_update(samples::fragment("title", 2, {1, 2, 3}), samples::delta(), 2);
     store.close();
-    EXPECT_EQ(store.commit_prepared_update(before_close, samples::fragment("title", 2, {1, 2, 3}), samples::delta())
-                  .code,
-              "retained resource prepared admission is stale: expected 2, current 3");
+    EXPECT_EQ(
+        store.commit_prepared_update(before_close, samples::fragment("title", 2, {1, 2, 3}), samples::delta()).code,
+        "retained resource prepared admission is stale: expected 2, current 3");
 }
 
 TEST_F(PreparedStore, AnotherStoreIsRefusedBeforeAnyOtherCheck) {
@@ -231,7 +231,8 @@ TEST(PreparedAdmission, LongPayloadsMatchExactly) {
         {"image payload longer", [](auto&, auto& changed) { changed.images[0].payload += "aa"; }},
         {"image content identity", [](auto&, auto& changed) { changed.images[0].contentIdentity = "c-other"; }},
         {"image source", [](auto&, auto& changed) { changed.images[0].source = "ne"; }},
-        {"image payload spells the source", [](auto&, auto& changed) {
+        {"image payload spells the source",
+         [](auto&, auto& changed) {
              changed.images[0].payload += "|3:net";
              changed.images[0].source.clear();
          }},

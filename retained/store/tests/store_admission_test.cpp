@@ -24,11 +24,31 @@ struct kind_case {
 
 std::vector<kind_case> kinds() {
     const std::string digest = samples::digest_id("9");
-    auto changed_paint = [] { auto p = samples::paint("a"); p.green = 1; return p; };
-    auto changed_image = [] { auto i = samples::ready_image("a", 3); i.payload[0] = 'b'; return i; };
-    auto changed_glyph = [digest] { auto g = samples::glyph(digest); g.source = "other"; return g; };
-    auto changed_clip = [] { auto c = samples::clip("a"); c.radius = 0; return c; };
-    auto changed_transform = [] { auto t = samples::transform("a"); t.scaleY = 1; return t; };
+    auto changed_paint = [] {
+        auto p = samples::paint("a");
+        p.green = 1;
+        return p;
+    };
+    auto changed_image = [] {
+        auto i = samples::ready_image("a", 3);
+        i.payload[0] = 'b';
+        return i;
+    };
+    auto changed_glyph = [digest] {
+        auto g = samples::glyph(digest);
+        g.source = "other";
+        return g;
+    };
+    auto changed_clip = [] {
+        auto c = samples::clip("a");
+        c.radius = 0;
+        return c;
+    };
+    auto changed_transform = [] {
+        auto t = samples::transform("a");
+        t.scaleY = 1;
+        return t;
+    };
     return {
         {"paint", [](auto& d) { d.paints.push_back(samples::paint("a")); },
          [](auto& s, auto& r, auto& c) { return s.admit_paint(r, c, samples::paint("a")); },
@@ -142,7 +162,8 @@ TEST(StoreAdmission, ImageGenerationsOnlyMoveForward) {
     for (const auto& c : cases) {
         operation_result r;
         commit_context context;
-        EXPECT_EQ(store.admit_image(r, context, samples::ready_image("logo", c.generation)), c.admitted) << c.generation;
+        EXPECT_EQ(store.admit_image(r, context, samples::ready_image("logo", c.generation)), c.admitted)
+            << c.generation;
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.validations, c.validations) << c.generation;
     }

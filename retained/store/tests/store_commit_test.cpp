@@ -51,7 +51,8 @@ TEST_F(BoundStore, RejectionsReportTheirCheckAndChangeNothing) {
          "retained resource store stale revision: expected 1, current 2"},
         {"surface case", [](auto&, auto& d, auto&, auto&) { d.surface = "Main"; },
          "retained resource delta surface does not match store"},
-        {"fragment", [](auto& f, auto&, auto&, auto&) { f.commands.clear(); }, "fragment title requires 1..4096 commands"},
+        {"fragment", [](auto& f, auto&, auto&, auto&) { f.commands.clear(); },
+         "fragment title requires 1..4096 commands"},
         {"bound twice", [](auto&, auto&, auto&, auto& binding) { binding = true; },
          "retained resource owner title is already bound"},
         {"unbound", [](auto& f, auto&, auto&, auto&) { f = samples::fragment("other", 2, {1}); },
@@ -66,13 +67,20 @@ TEST_F(BoundStore, RejectionsReportTheirCheckAndChangeNothing) {
          "retained resource owner title image logo generation regressed from 5 to 4"},
         {"delta too large", [](auto&, auto& d, auto&, auto&) { d.paints.assign(65537, samples::paint("p")); },
          "retained resource delta exceeds 65536 entries"},
-        {"collision", [](auto&, auto& d, auto&, auto&) { d.paints = {samples::paint("q"), {"p", 1, 1, 1, 1, 1, 1, 1}}; },
+        {"collision",
+         [](auto&, auto& d, auto&, auto&) {
+             d.paints = {samples::paint("q"), {"p", 1, 1, 1, 1, 1, 1, 1}};
+         },
          "retained paint identity collision for p"},
         {"missing paint", [](auto& f, auto&, auto&, auto&) { f.commands[0].paintId = "nope"; },
          "retained resource owner title references missing paint nope"},
         {"missing image", [](auto& f, auto&, auto&, auto&) { f.commands[1].resourceGeneration = 6; },
          "retained resource owner title references missing image logo@6"},
-        {"missing glyph", [](auto& f, auto&, auto&, auto&) { f.commands[0].kind = "glyphAlpha"; f.commands[0].resourceId = "g"; },
+        {"missing glyph",
+         [](auto& f, auto&, auto&, auto&) {
+             f.commands[0].kind = "glyphAlpha";
+             f.commands[0].resourceId = "g";
+         },
          "retained resource owner title references missing glyph g"},
         {"missing clip", [](auto& f, auto&, auto&, auto&) { f.commands[2].clipId = "c"; },
          "retained resource owner title references missing clip c"},
@@ -133,8 +141,8 @@ TEST_F(BoundStore, BindingRangesMustNotMeetAnyOwner) {
     }
     EXPECT_EQ(store.owner_count(), 2);
     for (std::int32_t slot = 0; slot < store.command_count(); ++slot) {
-        const retained_command& stored = slot < 3 ? title.commands[static_cast<std::size_t>(slot)]
-                                                  : samples::command("menu", 40 + slot - 3);
+        const retained_command& stored =
+            slot < 3 ? title.commands[static_cast<std::size_t>(slot)] : samples::command("menu", 40 + slot - 3);
         EXPECT_EQ(store.find_command_slot(stored), slot);
     }
 }

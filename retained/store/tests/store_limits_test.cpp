@@ -22,9 +22,7 @@ public:
     std::optional<std::int32_t> entries, commands, payload, nodes;
 
     std::int32_t entry_count() const override { return entries.value_or(retained_resource_store::entry_count()); }
-    std::int32_t command_count() const override {
-        return commands.value_or(retained_resource_store::command_count());
-    }
+    std::int32_t command_count() const override { return commands.value_or(retained_resource_store::command_count()); }
     std::int32_t payload_bytes() const override { return payload.value_or(retained_resource_store::payload_bytes()); }
     std::int32_t index_node_count() const override {
         return nodes.value_or(retained_resource_store::index_node_count());

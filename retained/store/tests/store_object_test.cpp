@@ -14,8 +14,8 @@ TEST(StoreObject, SurfaceLengthDecidesOpenOrInvalid) {
         std::string surface;
         const char* state;
     };
-    const surface_case cases[] = {{"main", "open"}, {std::string(128, 's'), "open"}, {std::string(129, 's'), "invalid"},
-                                  {"", "invalid"}};
+    const surface_case cases[] = {
+        {"main", "open"}, {std::string(128, 's'), "open"}, {std::string(129, 's'), "invalid"}, {"", "invalid"}};
     for (const auto& c : cases) {
         retained_resource_store store(c.surface);
         EXPECT_EQ(store.state(), c.state) << c.surface.size();

@@ -43,9 +43,9 @@ store_contents contents_of(const retained_resource_store& store, const owner_fra
     for (std::int32_t r = 0; r < store.clip_count(); ++r) c.clips.push_back(store.clip_at_row(r));
     for (std::int32_t r = 0; r < store.transform_count(); ++r) c.transforms.push_back(store.transform_at_row(r));
     for (std::int32_t s = 0; s < store.command_count(); ++s) {
-        c.slots.insert(c.slots.end(), {store.command_owner(s), store.command_paint_ref(s), store.command_image_ref(s),
-                                       store.command_glyph_ref(s), store.command_clip_ref(s),
-                                       store.command_transform_ref(s)});
+        c.slots.insert(c.slots.end(),
+                       {store.command_owner(s), store.command_paint_ref(s), store.command_image_ref(s),
+                        store.command_glyph_ref(s), store.command_clip_ref(s), store.command_transform_ref(s)});
     }
     for (const retained_fragment& f : fragments) {
         const std::int32_t row = store.find_owner(f.id);

@@ -23,8 +23,8 @@ enum class accessibility_result : std::int32_t {
     elements_full,    // all element entries of the process are in use
     unknown_element,  // not an element of the current window
     invalid_role,
-    invalid_bounds,   // negative width or height
-    invalid_text,     // not valid UTF-8
+    invalid_bounds,  // negative width or height
+    invalid_text,    // not valid UTF-8
 };
 
 // A rectangle in client-area pixels (origin top-left).

@@ -137,7 +137,7 @@ typed_text_read ReadTypedText();
 // The input method's composition in progress.
 struct composition_read {
     bool composing = false;
-    std::string text;  // UTF-8; empty while nothing is being composed
+    std::string text;            // UTF-8; empty while nothing is being composed
     std::uint64_t revision = 0;  // grows with every change of the composition
 };
 composition_read Composition();

@@ -49,8 +49,7 @@ protected:
     }
 
     // Rows with red at or above the threshold inside [x0, x1) x [y0, y1).
-    static ink ink_in(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1,
-                      int threshold = 128) {
+    static ink ink_in(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1, int threshold = 128) {
         ink found;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
@@ -70,8 +69,8 @@ protected:
 glx_test_window* FreetypeTextFace::window = nullptr;
 
 struct size_case {
-    int size;          // the DrawTextStyled size argument
-    int face_pixels;   // the face it draws with
+    int size;         // the DrawTextStyled size argument
+    int face_pixels;  // the face it draws with
 };
 constexpr size_case sizes[] = {{100, 15}, {300, 20}, {330, 28}};
 

@@ -84,8 +84,8 @@ void ExpectElementLine(const std::string& line, const char* name, int control_ty
     head << "child " << name << ' ' << control_type;
     std::ostringstream rect;
     rect << head.str() << ' ' << origin.x + box.x << ' ' << origin.y + box.y << ' ' << box.width << ' ' << box.height;
-    EXPECT_TRUE(line == head.str() || line == rect.str()) << line << " is neither " << head.str() << " nor "
-                                                          << rect.str();
+    EXPECT_TRUE(line == head.str() || line == rect.str())
+        << line << " is neither " << head.str() << " nor " << rect.str();
 }
 
 // The fragment in that direction from a provider, through its own interface.
@@ -194,9 +194,9 @@ TEST_F(Win32AccessibleWindowTest, TheRootProviderLeadsToBoundsAndAnInvokableButt
     ASSERT_NE(pause_fragment, nullptr);
 
     IRawElementProviderSimple* pause_simple = nullptr;
-    ASSERT_EQ(pause_fragment->QueryInterface(__uuidof(IRawElementProviderSimple),
-                                             reinterpret_cast<void**>(&pause_simple)),
-              S_OK);
+    ASSERT_EQ(
+        pause_fragment->QueryInterface(__uuidof(IRawElementProviderSimple), reinterpret_cast<void**>(&pause_simple)),
+        S_OK);
     IUnknown* pattern = nullptr;
     ASSERT_EQ(pause_simple->GetPatternProvider(10000, &pattern), S_OK);
     ASSERT_NE(pattern, nullptr);
@@ -213,7 +213,8 @@ TEST_F(Win32AccessibleWindowTest, TheRootProviderLeadsToBoundsAndAnInvokableButt
     EXPECT_EQ(root_simple->GetPatternProvider(10000, &none), S_OK);
     EXPECT_EQ(none, nullptr);
     // A new name reaches the provider a client holds (and is announced where the system can).
-    ASSERT_EQ(UpdateAccessibleElement(paused, "Resume", accessible_role::button, pause), accessibility_result::accepted);
+    ASSERT_EQ(UpdateAccessibleElement(paused, "Resume", accessible_role::button, pause),
+              accessibility_result::accepted);
     EXPECT_EQ(NameOf(pause_fragment), L"Resume");
     invoke->Release();
     pattern->Release();

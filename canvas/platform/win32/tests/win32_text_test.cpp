@@ -61,7 +61,8 @@ TEST_F(Win32TextTest, EveryFaceBuildsItsGlyphLists) {
     ASSERT_NE(window, nullptr);
     for (std::size_t i = 0; i < window->faces.size(); ++i) {
         ASSERT_NE(window->faces[i], nullptr);
-        EXPECT_TRUE(window->faces[i]->usable()) << kTextFaceStyles[i].pixel_height << " px " << kTextFaceStyles[i].weight;
+        EXPECT_TRUE(window->faces[i]->usable())
+            << kTextFaceStyles[i].pixel_height << " px " << kTextFaceStyles[i].weight;
     }
 }
 
@@ -96,7 +97,10 @@ TEST_F(Win32TextTest, SpacesAdvanceThePen) {
 }
 
 TEST_F(Win32TextTest, NonAsciiSequencesDrawAsOneQuestionMarkEach) {
-    const ink_box accented = Drawn("a\xC3\xA9" "b", 250);
+    const ink_box accented = Drawn(
+        "a\xC3\xA9"
+        "b",
+        250);
     const ink_box question = Drawn("a?b", 250);
     EXPECT_EQ(accented, question);
     EXPECT_NE(Drawn("a\tb", 250), Drawn("a b", 250)) << "a tab is not white space";

@@ -115,8 +115,8 @@ struct foreign_context {
         plain.hInstance = GetModuleHandleW(nullptr);
         plain.lpszClassName = L"nevrane_test_plain_window";
         RegisterClassW(&plain);
-        window = CreateWindowW(plain.lpszClassName, L"", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, plain.hInstance,
-                               nullptr);
+        window =
+            CreateWindowW(plain.lpszClassName, L"", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, plain.hInstance, nullptr);
         dc = GetDC(window);
         PIXELFORMATDESCRIPTOR descriptor{};
         descriptor.nSize = sizeof(descriptor);

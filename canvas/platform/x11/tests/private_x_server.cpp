@@ -68,8 +68,8 @@ private_x_server::private_x_server(bool with_window_manager) {
     if (pipe(fds) != 0) return;
     const std::string fd_text = std::to_string(fds[1]);
     // -noreset: without it the server resets when its last client leaves and refuses clients meanwhile.
-    const char* server[] = {"Xvfb",  "-displayfd", fd_text.c_str(), "-screen",  "0", "1280x800x24",
-                            "-nolisten", "tcp", "-noreset", nullptr};
+    const char* server[] = {"Xvfb",        "-displayfd", fd_text.c_str(), "-screen",  "0",
+                            "1280x800x24", "-nolisten",  "tcp",           "-noreset", nullptr};
     server_pid_ = Spawn(server, "", fds[1]);
     close(fds[1]);
     // Xvfb writes its display number once it accepts connections.

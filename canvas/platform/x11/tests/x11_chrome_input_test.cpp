@@ -219,12 +219,12 @@ TEST_P(X11ChromeInputTest, DraggingTheBottomRightCornerInwardsStopsAtTheMinimumS
     EXPECT_TRUE(PumpUntil([&] {
         return Platform().window_rect(Current().window, outer) && outer.right - outer.left == 320 &&
                outer.bottom - outer.top == 240;
-    })) << "outer size " << outer.right - outer.left << "x" << outer.bottom - outer.top;
+    })) << "outer size "
+        << outer.right - outer.left << "x" << outer.bottom - outer.top;
     EXPECT_EQ(ClientOrigin(), before) << "the top-left corner stays";
     const auto client = ClientSize();
-    EXPECT_TRUE(PumpUntil([&] {
-        return Current().client_width == client.first && Current().client_height == client.second;
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return Current().client_width == client.first && Current().client_height == client.second; }));
     if (!WithWindowManager()) {
         EXPECT_EQ(client, (std::pair{320, 240}));
     }
@@ -255,8 +255,9 @@ TEST_P(X11ChromeInputTest, MaximiseButtonAndCaptionDoubleClickToggleTheMaximised
     // The button sits at the right end of the larger window now.
     PointerTo(Current().client_width - 70, 20);
     Xdotool({"click", "1"});
-    ASSERT_TRUE(PumpUntil([&] { return !maximized() && ClientSize() == std::pair{1000, 700}; }))
-        << "the maximise button did not restore";
+    ASSERT_TRUE(PumpUntil([&] {
+        return !maximized() && ClientSize() == std::pair{1000, 700};
+    })) << "the maximise button did not restore";
 
     PointerTo(400, 30);
     Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});

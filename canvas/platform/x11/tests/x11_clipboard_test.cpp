@@ -228,8 +228,8 @@ public:
 
 private:
     void Answer(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{SelectionNotify, 0, True, dpy_, request.requestor, request.selection, request.target,
-                              None, request.time};
+        XSelectionEvent reply{SelectionNotify, 0,    True,        dpy_, request.requestor, request.selection,
+                              request.target,  None, request.time};
         if (request.selection == manager_ && request.target == save_targets_) {
             save_request_ = request;
             XConvertSelection(dpy_, clipboard_, utf8_, saved_, window_, CurrentTime);
@@ -256,13 +256,14 @@ private:
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(dpy_, window_, saved_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data);
+        XGetWindowProperty(dpy_, window_, saved_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &remaining,
+                           &data);
         saved_text_ = std::string(reinterpret_cast<const char*>(data), count);
         if (data != nullptr) XFree(data);
         XSetSelectionOwner(dpy_, clipboard_, window_, CurrentTime);
-        XSelectionEvent reply{SelectionNotify, 0, True, dpy_, save_request_.requestor, manager_, save_targets_,
-                              save_request_.property, save_request_.time};
+        XSelectionEvent reply{SelectionNotify,         0,        True,          dpy_,
+                              save_request_.requestor, manager_, save_targets_, save_request_.property,
+                              save_request_.time};
         XSendEvent(dpy_, save_request_.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
         XFlush(dpy_);
     }
@@ -290,10 +291,12 @@ TEST_F(X11ClipboardTest, DestroyingTheWindowHandsTheTextToAClipboardManager) {
         EXPECT_EQ(*manager.saved_text(), "kept after the window");
         // Now the manager serves it.
         background_command reader("DISPLAY=" + display_ + " timeout 20 xclip -o -selection clipboard -t UTF8_STRING");
-        EXPECT_TRUE(PumpUntil([&] {
-            manager.Serve();
-            return reader.done();
-        }, 25));
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                manager.Serve();
+                return reader.done();
+            },
+            25));
         while (!reader.done()) manager.Serve();
         EXPECT_EQ(reader.output(), "kept after the window");
     }

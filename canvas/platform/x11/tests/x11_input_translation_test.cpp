@@ -98,7 +98,8 @@ TEST(PreeditText, NeverGrowsPastItsLimit) {
 }
 
 TEST(PreeditText, Utf8FromOtherClientsSkipsWhatIsNoCharacter) {
-    const std::string mixed = std::string("a\xC3\xA9") + '\0' + "\xFF\xE2\x82" + "b\xED\xA0\x80\xC0\xAF\xF0\x9F\x98\x80";
+    const std::string mixed =
+        std::string("a\xC3\xA9") + '\0' + "\xFF\xE2\x82" + "b\xED\xA0\x80\xC0\xAF\xF0\x9F\x98\x80";
     EXPECT_EQ(code_points_from_utf8(mixed, 100), U"a\u00E9b\U0001F600");
     EXPECT_EQ(code_points_from_utf8(mixed, 2), U"a\u00E9");
     EXPECT_EQ(code_points_from_utf8("\xF0\x9F\x98", 100), U"");  // cut short
@@ -137,7 +138,8 @@ TEST(XInputTranslation, TouchBeginUpdateEndBecomeTouchMessages) {
     const struct {
         int type;
         std::uint32_t flags;
-    } cases[] = {{XI_TouchBegin, touch_contact_down}, {XI_TouchUpdate, touch_contact_moved}, {XI_TouchEnd, touch_contact_up}};
+    } cases[] = {
+        {XI_TouchBegin, touch_contact_down}, {XI_TouchUpdate, touch_contact_moved}, {XI_TouchEnd, touch_contact_up}};
     for (const auto& c : cases) {
         crafted_event crafted(c.type, 512.346, 300.5);
         crafted.event.detail = 77;

@@ -200,7 +200,8 @@ TEST(X11LostConnection, TheProgramEndsWithStatusOneAndOneLine) {
     }
     std::string stderr_text;
     char buffer[256];
-    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) stderr_text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
+        stderr_text.append(buffer, static_cast<std::size_t>(n));
     close(ready[0]);
     close(errors[0]);
     ASSERT_TRUE(ended) << "the program hung after the X server died";

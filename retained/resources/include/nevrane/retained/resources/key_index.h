@@ -71,12 +71,12 @@ private:
     // Everything a lookup reads about a node, in one place: at the store's node limit the index
     // is far larger than the caches, and a node spread over several columns costs a miss each.
     struct node_entry {
-        std::uint64_t check;      // full hash of the key
-        std::size_t key_offset;   // the key's bytes in key_bytes_
+        std::uint64_t check;     // full hash of the key
+        std::size_t key_offset;  // the key's bytes in key_bytes_
         std::int32_t key_length;
         std::int32_t value;
-        std::int32_t next;        // the next node of the chain, -1 at its end
-        std::int32_t rank;        // the chain's length when the node arrived
+        std::int32_t next;  // the next node of the chain, -1 at its end
+        std::int32_t rank;  // the chain's length when the node arrived
     };
     // A slot of the lookup table carries part of its node's hash, so that a probe past other
     // keys does not have to visit their nodes.

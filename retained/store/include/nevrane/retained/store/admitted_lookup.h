@@ -25,7 +25,9 @@ public:
     admitted_lookup& operator=(admitted_lookup&&) noexcept = default;
 
     // Position of the first record with the identity, or -1.
-    std::int32_t paint(const std::vector<paint_resource>& list, const std::string& id) { return paints_.find(list, id); }
+    std::int32_t paint(const std::vector<paint_resource>& list, const std::string& id) {
+        return paints_.find(list, id);
+    }
     std::int32_t glyph(const std::vector<glyph_alpha_resource>& list, const std::string& id) {
         return glyphs_.find(list, id);
     }
@@ -34,9 +36,8 @@ public:
         return transforms_.find(list, id);
     }
     std::int32_t image(const std::vector<image_resource>& list, const std::string& id, std::int32_t generation) {
-        return images_.find(list, image_identity(id, generation), [&](const image_resource& i) {
-            return i.id == id && i.generation == generation;
-        });
+        return images_.find(list, image_identity(id, generation),
+                            [&](const image_resource& i) { return i.id == id && i.generation == generation; });
     }
 
     // The greatest generation of the id among the records, or 0 when none has the id.

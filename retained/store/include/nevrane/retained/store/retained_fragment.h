@@ -30,8 +30,8 @@ struct retained_command {
     std::int32_t int1 = 0, int2 = 0, int3 = 0, int4 = 0;
     std::string text3, text4, text5, text6, text7, text8;
     std::int32_t value1 = 0, value2 = 0, value3 = 0, value4 = 0, value5 = 0, value6 = 0, value7 = 0, value8 = 0,
-                 value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0, value15 = 0,
-                 value16 = 0, value17 = 0, value18 = 0;
+                 value9 = 0, value10 = 0, value11 = 0, value12 = 0, value13 = 0, value14 = 0, value15 = 0, value16 = 0,
+                 value17 = 0, value18 = 0;
     bool flag = false;  // a "glyphAlpha" command with the flag set names no glyph resource
 
     friend bool operator==(const retained_command&, const retained_command&) = default;

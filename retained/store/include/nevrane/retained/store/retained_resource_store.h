@@ -69,16 +69,15 @@ public:
 
     // Entry index of a known resource (store row or staged in the context), or -1.
     virtual std::int32_t find_paint(operation_result& result, commit_context& context, const std::string& id) const;
-    virtual std::int32_t find_image_generation(operation_result& result, commit_context& context,
-                                               const std::string& id, std::int32_t generation) const;
+    virtual std::int32_t find_image_generation(operation_result& result, commit_context& context, const std::string& id,
+                                               std::int32_t generation) const;
     // The newest known generation of an image id, or 0.
     virtual std::int32_t find_image_latest_generation(operation_result& result, commit_context& context,
                                                       const std::string& id) const;
     virtual std::int32_t find_glyph_alpha(operation_result& result, commit_context& context,
                                           const std::string& id) const;
     virtual std::int32_t find_clip(operation_result& result, commit_context& context, const std::string& id) const;
-    virtual std::int32_t find_transform(operation_result& result, commit_context& context,
-                                        const std::string& id) const;
+    virtual std::int32_t find_transform(operation_result& result, commit_context& context, const std::string& id) const;
 
     // Below the kind's row count a table row, otherwise the context's staged record at entry - rows.
     virtual paint_resource paint_at_entry(const commit_context& context, std::int32_t entry) const;
@@ -114,11 +113,9 @@ public:
     virtual std::int32_t resolve_paint(operation_result& result, commit_context& context, const std::string& id);
     virtual std::int32_t resolve_image(operation_result& result, commit_context& context, const std::string& id,
                                        std::int32_t generation);
-    virtual std::int32_t resolve_glyph_alpha(operation_result& result, commit_context& context,
-                                             const std::string& id);
+    virtual std::int32_t resolve_glyph_alpha(operation_result& result, commit_context& context, const std::string& id);
     virtual std::int32_t resolve_clip(operation_result& result, commit_context& context, const std::string& id);
-    virtual std::int32_t resolve_transform(operation_result& result, commit_context& context,
-                                           const std::string& id);
+    virtual std::int32_t resolve_transform(operation_result& result, commit_context& context, const std::string& id);
 
     virtual operation_result preflight(const retained_fragment& fragment, const resource_delta& delta,
                                        std::int32_t expected_revision, bool binding);
@@ -166,8 +163,7 @@ public:
                                               const retained_fragment& fragment, const resource_delta& delta,
                                               bool binding);
     virtual operation_outcome commit_prepared_binding(const std::shared_ptr<prepared_admission>& prepared,
-                                                      const retained_fragment& fragment,
-                                                      const resource_delta& delta);
+                                                      const retained_fragment& fragment, const resource_delta& delta);
     virtual operation_outcome commit_prepared_update(const std::shared_ptr<prepared_admission>& prepared,
                                                      const retained_fragment& fragment, const resource_delta& delta);
     virtual operation_outcome commit_prepared_candidate_batch(const std::shared_ptr<prepared_candidate_batch>& batch,
@@ -221,6 +217,7 @@ private:
     key_index index_;  // its probe counter is the store's index probe count
     owner_table owners_;
     command_table commands_;
+    std::string command_key_buffer_;  // reused for the key of every command written to the table
     std::int32_t command_count_ = 0;
     std::int32_t payload_bytes_ = 0;
     std::int32_t validation_count_ = 0;

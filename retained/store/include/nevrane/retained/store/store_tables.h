@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "nevrane/retained/store/text_column.h"
+
 namespace nevrane {
 
 // Row = owner index, in order of first binding; the owner's commands occupy the command slots
@@ -20,12 +22,13 @@ struct owner_table {
 };
 
 // Row = command slot; the commands of one owner sit in consecutive slots, in fragment order.
+// The texts of all slots share one buffer per column.
 struct command_table {
     std::vector<std::int32_t> command_sequences;
     std::vector<std::int32_t> command_owners;
-    std::vector<std::string> command_keys;
-    std::vector<std::string> command_kinds;
-    std::vector<std::string> command_resource_ids;
+    text_column command_keys;
+    text_column command_kinds;
+    text_column command_resource_ids;
     std::vector<std::int32_t> command_resource_generations;
     std::vector<std::int32_t> command_paint_refs;
     std::vector<std::int32_t> command_image_refs;
