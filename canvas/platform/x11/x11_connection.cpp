@@ -95,7 +95,8 @@ namespace {
 
 // Fetches a property of one type and format; calls take(data, count) when it is there.
 template <typename Take>
-bool ReadProperty(Display* display, Window window, Atom property, Atom type, int wanted_format, long length, Take take) {
+bool ReadProperty(Display* display, Window window, Atom property, Atom type, int wanted_format, long length,
+                  Take take) {
     Atom actual_type = 0;
     int format = 0;
     unsigned long count = 0;
@@ -117,8 +118,8 @@ Window WindowProperty(Display* display, Window window, Atom property) {
 
 }  // namespace
 
-std::optional<std::vector<unsigned long>> read_item_property(Display* display, Window window, Atom property,
-                                                             Atom type, long max_items) {
+std::optional<std::vector<unsigned long>> read_item_property(Display* display, Window window, Atom property, Atom type,
+                                                             long max_items) {
     std::vector<unsigned long> items;
     const bool found = ReadProperty(display, window, property, type, 32, max_items,
                                     [&](const unsigned char* data, unsigned long count) {

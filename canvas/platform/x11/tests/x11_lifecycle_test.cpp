@@ -62,10 +62,12 @@ protected:
     }
     // Pumps until the record holds this notification as its newest.
     bool PumpUntilRecorded(int kind, std::uint64_t parameter, int seconds = 10) {
-        return PumpUntil([&] {
-            const lifecycle_state state = ReadLifecycleRecord();
-            return state.kind == kind && state.parameter == parameter;
-        }, seconds);
+        return PumpUntil(
+            [&] {
+                const lifecycle_state state = ReadLifecycleRecord();
+                return state.kind == kind && state.parameter == parameter;
+            },
+            seconds);
     }
 };
 
@@ -157,10 +159,12 @@ TEST_F(X11LifecycleTest, TheLoginManagerOnTheSystemBusDrivesSuspendResumeLockAnd
     environment_scope session("XDG_SESSION_ID", "c7");
     OpenFocusedWindow();
     // The program connects in the background: say it until it is heard.
-    ASSERT_TRUE(PumpUntil([&] {
-        manager.Send("sleep");
-        return PumpUntilRecorded(lifecycle_power, power_suspend, 0);
-    }, 15));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            manager.Send("sleep");
+            return PumpUntilRecorded(lifecycle_power, power_suspend, 0);
+        },
+        15));
     lifecycle_state state = ReadLifecycleRecord();
     EXPECT_FALSE(state.flag);
     EXPECT_EQ(state.window_id, TestWindow().id);
@@ -268,8 +272,7 @@ private:
         return ::poll(&entry, 1, 0) > 0;
     }
     static Bool AnyHost(char*) { return True; }
-    static Status NewClient(SmsConn connection, SmPointer data, unsigned long* mask, SmsCallbacks* callbacks,
-                            char**) {
+    static Status NewClient(SmsConn connection, SmPointer data, unsigned long* mask, SmsCallbacks* callbacks, char**) {
         auto* self = static_cast<test_session_manager*>(data);
         self->client_ = connection;
         *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
@@ -281,10 +284,8 @@ private:
         callbacks->interact_done = {[](SmsConn, SmPointer, Bool) {}, data};
         callbacks->save_yourself_request = {[](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}, data};
         callbacks->save_yourself_phase2_request = {[](SmsConn, SmPointer) {}, data};
-        callbacks->save_yourself_done = {[](SmsConn, SmPointer me, Bool) {
-                                             ++static_cast<test_session_manager*>(me)->saves_done;
-                                         },
-                                         data};
+        callbacks->save_yourself_done = {
+            [](SmsConn, SmPointer me, Bool) { ++static_cast<test_session_manager*>(me)->saves_done; }, data};
         callbacks->close_connection = {[](SmsConn closing, SmPointer me, int count, char** reasons) {
                                            SmFreeReasons(count, reasons);
                                            // Freed once the message being processed is done with.
@@ -300,12 +301,9 @@ private:
                                          std::free(properties);
                                      },
                                      data};
-        callbacks->delete_properties = {[](SmsConn, SmPointer, int count, char** names) {
-                                            SmFreeReasons(count, names);
-                                        },
-                                        data};
-        callbacks->get_properties = {[](SmsConn asking, SmPointer) { SmsReturnProperties(asking, 0, nullptr); },
-                                     data};
+        callbacks->delete_properties = {
+            [](SmsConn, SmPointer, int count, char** names) { SmFreeReasons(count, names); }, data};
+        callbacks->get_properties = {[](SmsConn asking, SmPointer) { SmsReturnProperties(asking, 0, nullptr); }, data};
         return 1;
     }
     static Status Register(SmsConn connection, SmPointer data, char* previous_id) {
