@@ -176,14 +176,19 @@ bool x11_connection::query_pointer(int& x, int& y, unsigned int& mask) const {
     return XQueryPointer(display_, root_, &root, &child, &x, &y, &window_x, &window_y, &mask) != False;
 }
 
-void x11_connection::send_to_window_manager(Window window, Atom type, std::initializer_list<long> items) const {
+void send_client_message(Display* display, Window destination, Window window, Atom type,
+                         std::initializer_list<long> items, long event_mask) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = type;
     event.xclient.format = 32;
     std::copy_n(items.begin(), std::min<std::size_t>(items.size(), 5), event.xclient.data.l);
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(display, destination, False, event_mask, &event);
+}
+
+void x11_connection::send_to_window_manager(Window window, Atom type, std::initializer_list<long> items) const {
+    send_client_message(display_, root_, window, type, items, SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 }  // namespace nevrane

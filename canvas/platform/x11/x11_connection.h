@@ -32,6 +32,11 @@ struct x11_atoms {
     Atom net_wm_moveresize;
 };
 
+// Sends a client message of 32-bit items (at most five; the rest are 0) about `window` to
+// `destination`, with the event mask the receiving protocol asks for.
+void send_client_message(Display* display, Window destination, Window window, Atom type,
+                         std::initializer_list<long> items, long event_mask);
+
 class x11_connection {
 public:
     // Opens $DISPLAY; display() stays null when no server answers.

@@ -1,6 +1,7 @@
 #include "canvas/platform/x11/x11_drop_target.h"
 
 #include "canvas/platform/x11/uri_list.h"
+#include "canvas/platform/x11/x11_connection.h"
 #include "nevrane/runtime/unicode_text.h"
 
 #include <X11/Xatom.h>
@@ -103,8 +104,8 @@ void x11_drop_target::position(Window target, const XClientMessageEvent& message
     const auto found = drags_.find(target);
     const bool accept = found != drags_.end() && found->second.source == source && found->second.offers_uri_list;
     // An empty rectangle: the source asks again at every move.
-    send(source, status_, static_cast<long>(target), accept ? 1 : 0, 0, 0,
-         accept ? static_cast<long>(action_copy_) : 0);
+    send(source, status_,
+         {static_cast<long>(target), accept ? 1 : 0, 0, 0, accept ? static_cast<long>(action_copy_) : 0});
 }
 
 void x11_drop_target::drop(Window target, const XClientMessageEvent& message) {
@@ -159,24 +160,13 @@ void x11_drop_target::data_arrived(const XSelectionEvent& event) {
 
 void x11_drop_target::finish(Window target, Window source, bool accepted) {
     if (source == 0) return;
-    send(source, finished_, static_cast<long>(target), accepted ? 1 : 0, accepted ? static_cast<long>(action_copy_) : 0,
-         0, 0);
+    send(source, finished_,
+         {static_cast<long>(target), accepted ? 1 : 0, accepted ? static_cast<long>(action_copy_) : 0});
     XFlush(display_);
 }
 
-void x11_drop_target::send(Window source, Atom type, long l0, long l1, long l2, long l3, long l4) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display_;
-    event.xclient.window = source;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = l0;
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[3] = l3;
-    event.xclient.data.l[4] = l4;
-    XSendEvent(display_, source, False, NoEventMask, &event);
+void x11_drop_target::send(Window source, Atom type, std::initializer_list<long> items) {
+    send_client_message(display_, source, source, type, items, NoEventMask);
 }
 
 }  // namespace nevrane

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,7 +41,7 @@ private:
     void position(Window target, const XClientMessageEvent& message);
     void drop(Window target, const XClientMessageEvent& message);
     void data_arrived(const XSelectionEvent& event);
-    void send(Window source, Atom type, long l0, long l1, long l2, long l3, long l4);
+    void send(Window source, Atom type, std::initializer_list<long> items);
 
     Display* display_;
     deliver_fn deliver_;
