@@ -3,7 +3,7 @@
 // connection closes (the double's destructor stands for that).
 #include "app/entry_point.h"
 #include "nevrane/canvas/canvas.h"
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
 #include "nevrane/runtime/runtime_error.h"
 

@@ -2,9 +2,9 @@
 // bare OpenGL calls in the same window; and the time from opening a window to its first frame.
 // Needs an X server in DISPLAY. Frame times are reported as medians over the frames.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/canvas_runtime.h"
-#include "canvas/shapes.h"
-#include "canvas/srgb_colour.h"
+#include "canvas/window/canvas_runtime.h"
+#include "canvas/draw/shapes.h"
+#include "canvas/draw/srgb_colour.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

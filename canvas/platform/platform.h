@@ -7,7 +7,7 @@
 #include "canvas/platform/input_data.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/text_face.h"
-#include "canvas/window_messages.h"
+#include "canvas/chrome/window_messages.h"
 
 #include <cstddef>
 #include <cstdint>

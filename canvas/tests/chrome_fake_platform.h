@@ -4,10 +4,10 @@
 // the real systems do; its default processing answers a value no handler uses. And a fixture
 // with one window on it.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
 #include "canvas/tests/one_window_test.h"
-#include "canvas/window_procedure.h"
+#include "canvas/chrome/window_procedure.h"
 
 #include <gtest/gtest.h>
 

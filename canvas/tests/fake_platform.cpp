@@ -1,6 +1,6 @@
 #include "canvas/tests/fake_platform.h"
 
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 
 #include <algorithm>
 #include <cstring>

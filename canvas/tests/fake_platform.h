@@ -1,7 +1,7 @@
 #pragma once
 // A window system double for the shared canvas logic: every operation is logged in order, and
 // each result the logic branches on can be set by the test.
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 #include "canvas/platform/platform.h"
 
 #include <deque>

@@ -3,8 +3,8 @@
 // rendering, as the real systems behave: taking the clipboard tells its previous owner that it
 // lost it, and a handed block becomes the clipboard's.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/canvas_runtime.h"
-#include "canvas/pointer_lock.h"
+#include "canvas/window/canvas_runtime.h"
+#include "canvas/services/pointer_lock.h"
 #include "canvas/tests/fake_platform.h"
 
 #include <array>

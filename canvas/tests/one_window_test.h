@@ -3,9 +3,9 @@
 // window procedure. Fixtures that need more (a foreground window, a client origin) add it in
 // their own SetUp after this one's.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
-#include "canvas/window_procedure.h"
+#include "canvas/chrome/window_procedure.h"
 
 #include <gtest/gtest.h>
 

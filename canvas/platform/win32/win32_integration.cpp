@@ -1,6 +1,6 @@
 // Cursor clipping, raw mouse input and the clipboard with delayed rendering on Win32.
 #include "canvas/platform/win32/win32_platform.h"
-#include "canvas/pointer_lock.h"
+#include "canvas/services/pointer_lock.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,7 @@
 // pixel-format index; the extension entry points are looked up by name on the current context.
 #include "canvas/platform/win32/win32_platform.h"
 
-#include "canvas/pixel_format.h"
+#include "canvas/window/pixel_format.h"
 
 namespace nevrane {
 

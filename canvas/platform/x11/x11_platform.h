@@ -2,11 +2,11 @@
 // The window system layer on Xlib + GLX.
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 #include "canvas/platform/x11/x11_connection.h"
-#include "canvas/platform/x11/x11_session_services.h"
-#include "canvas/platform/x11/x11_drop_target.h"
-#include "canvas/platform/x11/x11_input_method.h"
+#include "canvas/platform/x11/services/x11_session_services.h"
+#include "canvas/platform/x11/input/x11_drop_target.h"
+#include "canvas/platform/x11/input/x11_input_method.h"
 #include "canvas/platform/x11/x11_message_data.h"
-#include "canvas/platform/x11/x11_xinput.h"
+#include "canvas/platform/x11/input/x11_xinput.h"
 
 #include <GL/glx.h>
 

@@ -1,7 +1,7 @@
 // UI Automation on a real window: another process finds the root from the window handle, walks
 // to the elements, reads names, control types and bounds, and invokes a button; and a provider a
 // client still holds after its window is gone answers "element not available".
-#include "canvas/accessibility_bridge.h"
+#include "canvas/services/accessibility_bridge.h"
 #include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/uia_provider.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"

@@ -2,8 +2,8 @@
 // Wine here): the clipboard asks for the text only when read, raw motion adds up inside the
 // clipped cursor, and the system's messages fill the lifecycle record.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/clipboard_offer.h"
-#include "canvas/lifecycle_record.h"
+#include "canvas/services/clipboard_offer.h"
+#include "canvas/services/lifecycle_record.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 
 #include <atomic>

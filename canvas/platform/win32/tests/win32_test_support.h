@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the tests of the Windows backend: they run under the system (or Wine) with a
 // real window, WGL context and message queue.
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 #include "canvas/platform/win32/win32_platform.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Opening and closing canvas windows on Win32: the native window, its pixel format and context,
 // and the native messages that reach the shared window procedure.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/pixel_format.h"
+#include "canvas/window/pixel_format.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 
 #include <GL/gl.h>

@@ -1,8 +1,8 @@
 // Other clients' drop lists and pre-edit text as the X11 backend takes them in: whatever the
 // bytes, the paths it accepts are absolute, whole UTF-8 without zero bytes, and the pre-edit
 // stays within its limit and holds only characters.
-#include "canvas/platform/x11/preedit_text.h"
-#include "canvas/platform/x11/uri_list.h"
+#include "canvas/platform/x11/input/preedit_text.h"
+#include "canvas/platform/x11/input/uri_list.h"
 #include "nevrane/runtime/unicode_text.h"
 
 #include <cstdint>

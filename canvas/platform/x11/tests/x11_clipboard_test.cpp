@@ -2,7 +2,7 @@
 // request, large texts in pieces, another owner ending the offer, and a clipboard manager
 // keeping the text when the window goes.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/clipboard_offer.h"
+#include "canvas/services/clipboard_offer.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xatom.h>

@@ -4,9 +4,9 @@
 // GoogleTest comes before Xlib, whose None and Bool macros break its headers.
 #include <gtest/gtest.h>
 
-#include "canvas/platform/x11/preedit_text.h"
-#include "canvas/platform/x11/uri_list.h"
-#include "canvas/platform/x11/x11_xinput.h"
+#include "canvas/platform/x11/input/preedit_text.h"
+#include "canvas/platform/x11/input/uri_list.h"
+#include "canvas/platform/x11/input/x11_xinput.h"
 
 #include <string>
 #include <vector>

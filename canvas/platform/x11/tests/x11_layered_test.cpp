@@ -1,7 +1,7 @@
 // A translucent window presents premultiplied pixels through its 32-bit visual.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/frame.h"
-#include "canvas/layered_output.h"
+#include "canvas/draw/frame.h"
+#include "canvas/window/layered_output.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
 #include "canvas/platform/x11/x11_error_trap.h"
 

@@ -2,8 +2,8 @@
 // windows, suspend/resume/lock/unlock from a login manager on a private bus, and the end of
 // the session from a small X session manager.
 #include "nevrane/canvas/canvas.h"
-#include "canvas/lifecycle_record.h"
-#include "canvas/platform/x11/x11_session_services.h"
+#include "canvas/services/lifecycle_record.h"
+#include "canvas/platform/x11/services/x11_session_services.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
 
 #include <X11/ICE/ICElib.h>

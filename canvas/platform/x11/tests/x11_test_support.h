@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the tests on a real X server.
 // Xlib is left out on purpose: its macros (None, Bool) break GoogleTest headers included later.
-#include "canvas/canvas_runtime.h"
+#include "canvas/window/canvas_runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,150 @@
+// The X11 backend's accessibility: the module that speaks AT-SPI is loaded by path when the first
+// root is published, so a program that publishes nothing never loads the accessibility
+// libraries, and a machine without them (or without a bus) runs the program silently.
+#include "canvas/platform/x11/services/atspi_module_api.h"
+#include "canvas/platform/x11/x11_platform.h"
+#include "nevrane/runtime/unicode_text.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <limits.h>
+#include <string>
+
+namespace nevrane {
+
+namespace {
+
+constexpr const char* kModuleFile = "libnevrane_canvas_atspi.so";
+
+// Beside the program first, then where the runtime is installed, then where the build put it.
+// Never a path from the environment: it would let anyone who sets a variable run code inside the
+// program.
+std::array<std::string, 3> ModuleCandidates() {
+    std::string beside;
+    std::array<char, PATH_MAX> executable{};
+    const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
+    if (length > 0) {
+        beside.assign(executable.data(), static_cast<std::size_t>(length));
+        beside = beside.substr(0, beside.rfind('/') + 1) + kModuleFile;
+    }
+    return {beside, NEVRANE_ATSPI_MODULE_INSTALL_PATH, NEVRANE_ATSPI_MODULE_BUILD_PATH};
+}
+
+struct atspi_bridge {
+    bool tried = false;
+    const atspi_module_api* api = nullptr;  // null: no module, or no bus
+    std::chrono::steady_clock::time_point last_service{};
+};
+
+atspi_bridge& Bridge() {
+    static atspi_bridge bridge;
+    return bridge;
+}
+
+int ClientOrigin(std::uint64_t window, std::int32_t* x, std::int32_t* y) {
+    screen_point point{0, 0};
+    if (!Platform().screen_to_client(static_cast<native_window>(window), point)) return 0;
+    *x = -point.x;
+    *y = -point.y;
+    return 1;
+}
+
+std::string ProgramName() {
+    std::array<char, PATH_MAX> executable{};
+    const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
+    if (length <= 0) return "canvas program";
+    const std::string path(executable.data(), static_cast<std::size_t>(length));
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The loaded and started module, or null. Tried once per process.
+const atspi_module_api* StartedModule() {
+    atspi_bridge& bridge = Bridge();
+    if (bridge.tried) return bridge.api;
+    bridge.tried = true;
+    for (const std::string& path : ModuleCandidates()) {
+        if (path.empty() || access(path.c_str(), R_OK) != 0) continue;
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) continue;
+        const auto entry = reinterpret_cast<atspi_module_entry_fn>(dlsym(library, kAtspiModuleEntry));
+        const atspi_module_api* api = entry == nullptr ? nullptr : entry();
+        if (api == nullptr || api->version != kAtspiModuleVersion) {
+            dlclose(library);
+            continue;
+        }
+        // Kept loaded for the rest of the process: its types stay registered with GLib.
+        if (api->start(ProgramName().c_str(), ClientOrigin) != 0) bridge.api = api;
+        break;
+    }
+    return bridge.api;
+}
+
+struct node_texts {
+    std::string name;
+    std::string description;
+};
+
+atspi_node_data NodeData(native_window window, const accessible_description& what, const node_texts& texts) {
+    atspi_node_data data{};
+    data.window_id = what.window_id;
+    data.element = what.element;
+    data.role = what.element == 0 ? kAtspiRoleFrame : static_cast<std::int32_t>(what.role);
+    data.name = texts.name.c_str();
+    data.description = texts.description.c_str();
+    data.x = what.bounds.x;
+    data.y = what.bounds.y;
+    data.width = what.bounds.width;
+    data.height = what.bounds.height;
+    data.native_window = static_cast<std::uint64_t>(window);
+    return data;
+}
+
+node_texts TextsOf(const accessible_description& what) {
+    return {utf16_to_utf8(what.name).value_or(std::string()), utf16_to_utf8(what.description).value_or(std::string())};
+}
+
+}  // namespace
+
+native_accessible x11_platform::create_accessible(native_window window, const accessible_description& what) {
+    const atspi_module_api* api = StartedModule();
+    if (api == nullptr) return native_accessible::none;
+    const node_texts texts = TextsOf(what);
+    const atspi_node_data data = NodeData(window, what, texts);
+    return static_cast<native_accessible>(reinterpret_cast<std::uintptr_t>(api->create(&data)));
+}
+
+void x11_platform::update_accessible(native_accessible object, const accessible_description& what) {
+    const atspi_module_api* api = Bridge().api;
+    if (api == nullptr || object == native_accessible::none) return;
+    const node_texts texts = TextsOf(what);
+    const atspi_node_data data = NodeData(native_window::none, what, texts);
+    api->update(reinterpret_cast<void*>(static_cast<std::uintptr_t>(object)), &data);
+}
+
+void x11_platform::release_accessible(native_accessible object) {
+    const atspi_module_api* api = Bridge().api;
+    if (api != nullptr) api->release(reinterpret_cast<void*>(static_cast<std::uintptr_t>(object)));
+}
+
+bool x11_platform::take_accessible_invocation(accessible_invocation& invocation) {
+    const atspi_module_api* api = Bridge().api;
+    if (api == nullptr) return false;
+    service_accessibility();
+    return api->take_invocation(&invocation.window_id, &invocation.element) != 0;
+}
+
+void x11_platform::service_accessibility() {
+    atspi_bridge& bridge = Bridge();
+    if (bridge.api == nullptr) return;
+    // Every canvas call pumps; clients are served at most once a millisecond, which costs one
+    // poll of the bus connection.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - bridge.last_service < std::chrono::milliseconds(1)) return;
+    bridge.last_service = now;
+    bridge.api->iterate();
+}
+
+}  // namespace nevrane

@@ -1,0 +1,67 @@
+#pragma once
+// The host's lifecycle signals beside the X server: suspend, resume, lock and unlock from the
+// login manager on the system bus, and the end of the session from the X session manager.
+// Both are optional: without a bus or a session manager nothing arrives and nothing is said.
+// Connecting happens on a thread of its own, and reading never waits, so the frame loop never
+// waits on another program.
+#include "canvas/chrome/window_messages.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+struct DBusConnection;
+struct DBusMessage;
+struct _SmcConn;
+
+namespace nevrane {
+
+// The login manager's object path of a session id (bus path escaping: every byte other than
+// an ASCII letter or digit, and a leading digit, as _xx in lower-case hex).
+std::string LoginSessionPath(const std::string& session_id);
+
+class x11_session_services {
+public:
+    // Messages go to the program through post (power, session change, query end of session,
+    // end of session, with the parameters of the classic desktop messages).
+    using post_fn = std::function<void(message_id, message_wparam, message_lparam)>;
+    explicit x11_session_services(post_fn post);
+    ~x11_session_services();
+    x11_session_services(const x11_session_services&) = delete;
+    x11_session_services& operator=(const x11_session_services&) = delete;
+
+    // Reads whatever arrived, without waiting; cheap when called often.
+    void poll();
+
+private:
+    void connect();  // on the connecting thread
+    void adopt();
+    void read_bus();
+    void handle_bus_message(DBusMessage* message);
+    void read_session_manager();
+    void close_bus();
+    void close_session_manager();
+
+    static void SaveYourself(_SmcConn* connection, void* data, int save_type, int shutdown, int interact_style,
+                             int fast);
+    static void Die(_SmcConn* connection, void* data);
+    static void SaveComplete(_SmcConn* connection, void* data);
+    static void ShutdownCancelled(_SmcConn* connection, void* data);
+
+    post_fn post_;
+    std::thread connector_;
+    std::atomic<bool> connected_{false};
+    bool adopted_ = false;
+    std::chrono::steady_clock::time_point last_poll_{};
+
+    DBusConnection* bus_ = nullptr;
+    std::string session_path_;  // empty: no session signals are taken
+    std::string login_owner_;   // unique bus name of the login manager
+
+    _SmcConn* session_manager_ = nullptr;
+    bool die_received_ = false;
+};
+
+}  // namespace nevrane
