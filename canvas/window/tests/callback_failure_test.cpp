@@ -4,7 +4,7 @@
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
 #include "canvas/tests/one_window_test.h"
-#include "nevrane/runtime/runtime_error.h"
+#include "canvas/tests/raised_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,17 +20,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 using CallbackFailureTest = OneWindowTest<fake_platform>;
-
-// What the call raised, or "" when it raised nothing.
-template <typename Call>
-std::string RaisedText(Call&& call) {
-    try {
-        call();
-    } catch (const kelm_runtime_exception& raised) {
-        return raised.what();
-    }
-    return "";
-}
 
 TEST_F(CallbackFailureTest, AFailureInACloseRequestSurfacesAtTheNextPump) {
     static_assert(noexcept(OnWindowCloseRequested(native_window::none)));
