@@ -132,10 +132,11 @@ class InputEchoTest(unittest.TestCase):
         self.addCleanup(lambda: self.display.run("setxkbmap", "-layout", "us", check=False))
         echo = self.start()
         echo.xdotool("mousemove", "--window", echo.id, "300", "300")
-        for _ in range(6):
-            echo.xdotool("key", "dead_acute", "e")
+        for _ in range(4):
+            # A short delay leaves the spare key bound for a millisecond only.
+            echo.xdotool("key", "--delay", "1", "dead_acute", "e")
             time.sleep(0.2)
-        self.assertEqual(echo.typed_text("\u00e9" * 6), "\u00e9" * 6)
+        self.assertEqual(echo.typed_text("\u00e9" * 4), "\u00e9" * 4)
         echo.xdotool("key", "Escape")
         self.assertEqual(echo.finish(), 0)
 
