@@ -53,7 +53,8 @@ message_answer AnswerObjectRequest(HWND window, WPARAM wparam, LPARAM lparam) {
     if (root == native_accessible::none) return std::nullopt;
     const uia_entry_points& entry = LoadUiaEntryPoints();
     if (entry.return_raw_element_provider == nullptr) return std::nullopt;
-    return entry.return_raw_element_provider(window, wparam, lparam, ProviderOf(root)->Simple());
+    // UI Automation compares the id at the width of lparam: it gets the id sign-extended.
+    return entry.return_raw_element_provider(window, wparam, kUiaRootObjectId, ProviderOf(root)->Simple());
 }
 
 message_answer AnswerMessage(HWND window, UINT id, WPARAM wparam, LPARAM lparam) {

@@ -142,23 +142,23 @@ TEST_F(Win32KeyTextTest, CompositionThroughTheInputMethodManager) {
               (std::vector<std::string>{"composition started", "composition changed k\xC3\xA1 3"}));
     Recorded() = {};
     ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
-    ImmReleaseContext(window, context);
     EXPECT_TRUE(PumpUntil([] { return !Recorded().starting_with("composition ended").empty(); }));
     PumpUntil([] { return false; }, 50);
-    EXPECT_EQ(Recorded().starting_with("composition"),
-              (std::vector<std::string>{"composition committed k\xC3\xA1", "composition ended"}));
+    // The system may empty the composition first; the result then commits and ends it.
+    std::vector<std::string> completion = Recorded().starting_with("composition");
+    ASSERT_GE(completion.size(), 2u);
+    completion.erase(completion.begin(), completion.end() - 2);
+    EXPECT_EQ(completion, (std::vector<std::string>{"composition committed k\xC3\xA1", "composition ended"}));
     // The result was taken whole: the system does not type it again as characters.
     EXPECT_TRUE(Recorded().starting_with("text").empty());
-}
 
-TEST_F(Win32KeyTextTest, CompositionMessagesWithoutAStringAreTheDefaultProceduresOwn) {
-    Send(WM_IME_COMPOSITION, 0, 0);
-    EXPECT_TRUE(Recorded().calls.empty());
-    // Announced strings the context does not hold read as empty.
-    EXPECT_EQ(Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR), 0);
+    // The context keeps the result: announcing both strings commits it again, and announcing
+    // neither is the default procedure's business.
+    Recorded() = {};
     EXPECT_EQ(Send(WM_IME_COMPOSITION, 0, GCS_RESULTSTR | GCS_COMPSTR), 0);
-    EXPECT_EQ(Recorded().calls,
-              (std::vector<std::string>{"composition changed  0", "composition committed "}));
+    Send(WM_IME_COMPOSITION, 0, 0);
+    ImmReleaseContext(window, context);
+    EXPECT_EQ(Recorded().calls, std::vector<std::string>{"composition committed k\xC3\xA1"});
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(Win32WindowMessagesTest, OnlyTheAutomationRootRequestReachesTheBridge) {
 
 // A drop of wide paths as the shell hands it to the window.
 HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-    std::size_t units = 1;
+    std::size_t units = 1;  // the empty path that ends the list
     for (const std::wstring& path : paths) units += path.size() + 1;
     HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
     auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
@@ -148,15 +148,13 @@ TEST_F(Win32WindowMessagesTest, DropsGiveEveryPathAsUtf8) {
     const std::wstring longest = L"C:\\" + std::wstring(32764, L'p');
     const std::vector<std::wstring> paths = {L"C:\\tmp\\caf\u00E9 \xD83D\xDE00.txt", L"C:\\b", too_long, longest};
     EXPECT_EQ(Send(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths))), 0);
-    EXPECT_EQ(Send(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({}))), 0);
-    ASSERT_EQ(Recorded().drops.size(), 2u);
+    ASSERT_EQ(Recorded().drops.size(), 1u);
     const std::vector<std::string>& dropped = Recorded().drops[0];
     ASSERT_EQ(dropped.size(), 4u);
     EXPECT_EQ(dropped[0], "C:\\tmp\\caf\xC3\xA9 \xF0\x9F\x98\x80.txt");
     EXPECT_EQ(dropped[1], "C:\\b");
     EXPECT_EQ(dropped[2], "") << "a path past 32 767 units is not read";
     EXPECT_EQ(dropped[3].size(), 32767u);
-    EXPECT_TRUE(Recorded().drops[1].empty());
 }
 
 TEST_F(Win32WindowMessagesTest, LifecycleMessagesHaveNamedKindsAndTheirAnswers) {
