@@ -5,6 +5,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 #include "canvas/platform/win32/win32_input_readers.h"
+#include "canvas/platform/win32/win32_message_numbers.h"
 
 #include <imm.h>
 #include <shlobj.h>
@@ -154,7 +155,7 @@ TEST_F(Win32InputEventsTest, CraftedPointerTouchAndSynthesisedMouseMessages) {
     ClientToScreen(hwnd, &origin);
 
     const LPARAM at = MAKELPARAM(origin.x + 50, origin.y + 60);
-    EXPECT_EQ(SendMessageW(hwnd, message::pointer_down, MAKEWPARAM(7, 0x0016), at), 0);
+    EXPECT_EQ(SendMessageW(hwnd, kMessagePointerDown, MAKEWPARAM(7, 0x0016), at), 0);
     pointer_event event = LastPointerEvent();
     EXPECT_EQ(event.kind, pointer_kind_down);
     EXPECT_EQ(event.type, 3);
@@ -162,13 +163,13 @@ TEST_F(Win32InputEventsTest, CraftedPointerTouchAndSynthesisedMouseMessages) {
     EXPECT_EQ(event.client_x, 50);
     EXPECT_EQ(event.client_y, 60);
     EXPECT_EQ(PointerDownSnapshot().id, 7);
-    SendMessageW(hwnd, message::pointer_up, MAKEWPARAM(8, 0), at);
+    SendMessageW(hwnd, kMessagePointerUp, MAKEWPARAM(8, 0), at);
     EXPECT_EQ(LastPointerEvent().type, 2);
     EXPECT_EQ(LastPointerEvent().kind, pointer_kind_up);
 
     const auto touch_data = reinterpret_cast<HANDLE>(0x5151);
     g_closed_touch_data.clear();
-    EXPECT_EQ(SendMessageW(hwnd, message::touch, 2, reinterpret_cast<LPARAM>(touch_data)), 0);
+    EXPECT_EQ(SendMessageW(hwnd, kMessageTouch, 2, reinterpret_cast<LPARAM>(touch_data)), 0);
     EXPECT_EQ(TouchCount(), 2u);
     EXPECT_EQ(LastPointerEvent().id, 12);
     EXPECT_EQ(PointerDownSnapshot().client_x, 300 - origin.x);
