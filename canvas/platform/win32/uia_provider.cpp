@@ -340,8 +340,8 @@ HRESULT uia_provider::GetRuntimeId(SAFEARRAY** id) noexcept {
             element = data_.element;
         }
         const uia_entry_points* entry = LoadedUiaEntryPoints();
-        if (entry == nullptr || entry->safe_array_create_vector == nullptr || entry->safe_array_access_data == nullptr ||
-            entry->safe_array_unaccess_data == nullptr) {
+        if (entry == nullptr || entry->safe_array_create_vector == nullptr ||
+            entry->safe_array_access_data == nullptr || entry->safe_array_unaccess_data == nullptr) {
             return E_FAIL;
         }
         SAFEARRAY* array = entry->safe_array_create_vector(VT_I4, 0, 3);

@@ -54,7 +54,8 @@ LRESULT DeliverLifecycle(HWND window, UINT id, WPARAM wparam, LPARAM lparam) {
             OnLifecycle(handle, lifecycle_kind::session_ending_query, static_cast<std::uint32_t>(lparam));
             return TRUE;
         case WM_ENDSESSION:
-            OnLifecycle(handle, wparam != FALSE ? lifecycle_kind::session_ending : lifecycle_kind::session_end_cancelled);
+            OnLifecycle(handle,
+                        wparam != FALSE ? lifecycle_kind::session_ending : lifecycle_kind::session_end_cancelled);
             return 0;
         default:
             return 0;

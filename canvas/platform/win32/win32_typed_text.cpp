@@ -9,9 +9,7 @@ namespace {
 bool IsHighSurrogate(WPARAM unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(WPARAM unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-WPARAM TakePendingSurrogate(HWND window) {
-    return static_cast<WPARAM>(SetWindowLongPtrW(window, 0, 0));
-}
+WPARAM TakePendingSurrogate(HWND window) { return static_cast<WPARAM>(SetWindowLongPtrW(window, 0, 0)); }
 
 void DeliverCodePoint(HWND window, WPARAM code_point) {
     if (code_point > 0x10FFFF || IsHighSurrogate(code_point) || IsLowSurrogate(code_point)) return;

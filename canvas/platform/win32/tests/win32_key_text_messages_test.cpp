@@ -38,8 +38,8 @@ TEST_F(Win32KeyTextTest, KeyMessagesGiveTheKeyCodeScancodeAndRepeat) {
         {"auto-repeat", WM_KEYDOWN, 'R', KeyLparam(0x13, false, true), key_code::r, 0x13, true, true},
         {"repeat count 2", WM_KEYDOWN, 'R', KeyLparam(0x13, false, false, false, 2), key_code::r, 0x13, true, true},
         {"release", WM_KEYUP, 'R', KeyLparam(0x13, false, true, true), key_code::r, 0x13, false, false},
-        {"right alt", WM_SYSKEYDOWN, VK_MENU, KeyLparam(0x38, true, false, false, 1, true), key_code::alt, 0xE038,
-         true, false},
+        {"right alt", WM_SYSKEYDOWN, VK_MENU, KeyLparam(0x38, true, false, false, 1, true), key_code::alt, 0xE038, true,
+         false},
         {"alt released", WM_SYSKEYUP, VK_MENU, KeyLparam(0x38, false, true, true), key_code::alt, 0x38, false, false},
         {"keypad enter", WM_KEYDOWN, VK_RETURN, KeyLparam(0x1C, true), key_code::enter, 0xE01C, true, false},
         {"digit", WM_KEYDOWN, '7', KeyLparam(0x08), key_code::digit_7, 0x08, true, false},
@@ -92,24 +92,26 @@ TEST_F(Win32KeyTextTest, CharactersJoinSurrogatePairsAndDropLoneHalves) {
         UINT id;
         WPARAM unit;
     } sent[] = {
+        // clang-format off
         {WM_CHAR, 'a'},
         {WM_CHAR, 0x00E9},
         {WM_IME_CHAR, 0xD83D},  // an emoji as a pair, over two kinds of character message
         {WM_CHAR, 0xDE00},
-        {WM_CHAR, 0xDC00},  // a lone low half
-        {WM_CHAR, 0xD800},  // a high half followed by an ordinary unit: the unit stays
+        {WM_CHAR, 0xDC00},      // a lone low half
+        {WM_CHAR, 0xD800},      // a high half followed by an ordinary unit: the unit stays
         {WM_CHAR, 'b'},
         {WM_CHAR, 0xDC00},
-        {WM_CHAR, 0xD800},  // the Unicode character message forgets a waiting half
+        {WM_CHAR, 0xD800},      // the Unicode character message forgets a waiting half
         {WM_UNICHAR, 'c'},
         {WM_CHAR, 0xDC00},
         {WM_UNICHAR, 0x1F600},
-        {WM_UNICHAR, 0xD800},  // neither surrogates nor values past the last code point
+        {WM_UNICHAR, 0xD800},   // neither surrogates nor values past the last code point
         {WM_UNICHAR, 0x110000},
+        // clang-format on
     };
     for (const auto& message : sent) EXPECT_EQ(Send(message.id, message.unit), 0);
-    const std::vector<std::string> expected = {"text 97", "text 233", "text 128512", "text 98", "text 99",
-                                               "text 128512"};
+    const std::vector<std::string> expected = {"text 97", "text 233", "text 128512",
+                                               "text 98", "text 99",  "text 128512"};
     EXPECT_EQ(Recorded().calls, expected);
 }
 

@@ -1,11 +1,10 @@
 // The window's own messages, the answers the procedure gives the system (hit test, cursor,
 // accessibility object, fixed results), drops, lifecycle and clipboard messages.
 #include "canvas/chrome/hit_zone.h"
+#include "canvas/platform/win32/tests/shell_drop.h"
 #include "canvas/platform/win32/tests/win32_message_test_window.h"
 #include "canvas/platform/win32/uia_provider.h"
 #include "canvas/platform/win32/win32_message_numbers.h"
-
-#include <shlobj.h>
 
 #include <cstring>
 #include <string>
@@ -26,9 +25,14 @@ TEST_F(Win32WindowMessagesTest, WindowStateMessages) {
     EXPECT_EQ(Send(WM_KILLFOCUS), 0);
     RECT suggested{0, 0, 600, 450};
     Send(kMessageDpiChanged, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-    const std::vector<std::string> expected = {
-        "moved -10 20",      "resized 0 0 minimized", "resized 800 600 maximized", "resized 65535 1 restored",
-        "shown 0",           "focus 1",               "focus 0",                   "scale 144"};
+    const std::vector<std::string> expected = {"moved -10 20",
+                                               "resized 0 0 minimized",
+                                               "resized 800 600 maximized",
+                                               "resized 65535 1 restored",
+                                               "shown 0",
+                                               "focus 1",
+                                               "focus 0",
+                                               "scale 144"};
     EXPECT_EQ(Recorded().calls, expected);
 }
 
@@ -126,28 +130,11 @@ TEST_F(Win32WindowMessagesTest, OnlyTheAutomationRootRequestReachesTheBridge) {
     provider->Detach();
 }
 
-// A drop of wide paths as the shell hands it to the window.
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-    std::size_t units = 1;  // the empty path that ends the list
-    for (const std::wstring& path : paths) units += path.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* text = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
-    for (const std::wstring& path : paths) {
-        std::memcpy(text, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-        text += path.size() + 1;
-    }
-    GlobalUnlock(memory);
-    return memory;
-}
-
 TEST_F(Win32WindowMessagesTest, DropsGiveEveryPathAsUtf8) {
     const std::wstring too_long(32768, L'a');
     const std::wstring longest = L"C:\\" + std::wstring(32764, L'p');
     const std::vector<std::wstring> paths = {L"C:\\tmp\\caf\u00E9 \xD83D\xDE00.txt", L"C:\\b", too_long, longest};
-    EXPECT_EQ(Send(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths))), 0);
+    EXPECT_EQ(Send(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeShellDrop(paths))), 0);
     ASSERT_EQ(Recorded().drops.size(), 1u);
     const std::vector<std::string>& dropped = Recorded().drops[0];
     ASSERT_EQ(dropped.size(), 4u);
