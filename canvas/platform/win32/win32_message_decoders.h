@@ -12,9 +12,6 @@ namespace nevrane {
 // A message's answer to the system; none sends the message on to the default procedure.
 using message_answer = std::optional<LRESULT>;
 
-// Bytes each canvas window keeps for the procedure (the classes' extra window memory).
-inline constexpr int kCanvasWindowExtraBytes = static_cast<int>(sizeof(LONG_PTR));
-
 // --- Keys and text ---
 // A key down or up message (the system key messages included).
 void DeliverKey(HWND window, WPARAM virtual_key, LPARAM lparam, bool down);

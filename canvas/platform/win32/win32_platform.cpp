@@ -1,7 +1,6 @@
 // Class registration, process set-up and the message queue on Win32.
 #include "canvas/platform/win32/win32_platform.h"
 
-#include "canvas/platform/win32/win32_message_decoders.h"
 #include "canvas/platform/win32/win32_window_procedure.h"
 
 namespace nevrane {

@@ -1,5 +1,6 @@
 // Character messages: UTF-16 units joined into code points. A window's high surrogate waits for
-// its pair in the window's own extra memory, so two windows typing at once never mix halves.
+// its pair in the window's own extra memory (kCanvasWindowExtraBytes), so two windows typing at
+// once never mix halves.
 #include "canvas/platform/win32/win32_message_decoders.h"
 
 namespace nevrane {

@@ -5,6 +5,10 @@
 
 namespace nevrane {
 
+// Bytes each canvas window keeps for the procedure (the classes' extra window memory): the high
+// surrogate of a character waiting for its pair.
+inline constexpr int kCanvasWindowExtraBytes = static_cast<int>(sizeof(LONG_PTR));
+
 // Never lets an exception out: a failure is recorded for the program's next canvas call and the
 // message is answered 0. The classes give each window kCanvasWindowExtraBytes of extra memory.
 LRESULT CALLBACK CanvasWindowProcedure(HWND window, UINT id, WPARAM wparam, LPARAM lparam) noexcept;

@@ -1,6 +1,5 @@
 #include "canvas/platform/win32/tests/win32_message_test_window.h"
 
-#include "canvas/platform/win32/win32_message_decoders.h"
 #include "canvas/platform/win32/win32_window_procedure.h"
 
 #include <stdexcept>
