@@ -127,6 +127,9 @@ TEST_F(Win32WindowMessagesTest, OnlyTheAutomationRootRequestReachesTheBridge) {
     // The id as a zero-extended 32-bit value is the same request.
     EXPECT_NE(Send(WM_GETOBJECT, 0, static_cast<LPARAM>(static_cast<DWORD>(kUiaRootObjectId))), 0);
     EXPECT_EQ(Recorded().starting_with("root?").size(), 3u);
+    // With a root published, other ids still get the system's answer, never the root.
+    EXPECT_EQ(Send(WM_GETOBJECT, 0, OBJID_CLIENT), DefWindowProcW(window, WM_GETOBJECT, 0, OBJID_CLIENT));
+    EXPECT_EQ(Recorded().starting_with("root?").size(), 3u);
     provider->Detach();
 }
 
