@@ -104,6 +104,7 @@ pointer_action QueuedAction(pointer_input_action action) {
 
 bool OnPointer(native_window handle, const pointer_input& input) noexcept {
     return WithWindow(handle, false, [&](canvas_window& window) {
+        if (input.made_up) return ChromeTakesPointer(window, input);
         RecordPointer(window, input);
         // A lost capture cancels only a contact the program saw begin and not end.
         const bool lost_nothing = input.action == pointer_input_action::capture_lost && window.queued_buttons == 0;

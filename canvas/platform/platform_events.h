@@ -91,6 +91,9 @@ struct pointer_input {
     // A contact of a touch report: counted by TouchCount, in contact exactly while going down.
     // Other samples are in contact on down and while the window holds the pointer's capture.
     bool touch_report = false;
+    // A mouse event the system made up from a touch or pen contact: the contact itself arrives
+    // as its own sample, so this one is neither recorded nor queued; the chrome still acts on it.
+    bool made_up = false;
 };
 // Records the sample. For the left button of the mouse the custom chrome may take the event (a
 // caption button pressed or released, a resize drag begun, followed or ended): true then, and

@@ -2,6 +2,7 @@
 
 #include "nevrane/runtime/runtime_error.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -9,9 +10,11 @@ namespace nevrane {
 
 namespace {
 
-// A fixed buffer: recording must work when memory is exhausted.
+// A fixed buffer: recording must work when memory is exhausted. Accessibility clients call in
+// on threads of their own: the first recorder claims the buffer, and the text is published
+// with the flag.
 struct pending_failure {
-    bool recorded = false;
+    std::atomic<int> state{0};  // 0 none, 1 being written, 2 recorded
     char text[256] = {};
 };
 
@@ -30,8 +33,8 @@ void CopyText(const char* from, char (&to)[256]) noexcept {
 
 void RecordCallbackFailure() noexcept {
     pending_failure& pending = Pending();
-    if (pending.recorded) return;
-    pending.recorded = true;
+    int none = 0;
+    if (!pending.state.compare_exchange_strong(none, 1, std::memory_order_acquire)) return;
     try {
         throw;
     } catch (const std::exception& failure) {
@@ -39,13 +42,14 @@ void RecordCallbackFailure() noexcept {
     } catch (...) {
         CopyText("unknown failure", pending.text);
     }
+    pending.state.store(2, std::memory_order_release);
 }
 
 void RaisePendingCallbackFailure() {
     pending_failure& pending = Pending();
-    if (!pending.recorded) return;
-    pending.recorded = false;
+    if (pending.state.load(std::memory_order_acquire) != 2) return;
     const std::string what = pending.text;
+    pending.state.store(0, std::memory_order_release);
     canvas_require(false, "window/canvas runtime callback failed: " + what);
 }
 

@@ -82,6 +82,19 @@ TEST_F(InputEventsTest, CaptureLossAndCancelEndContact) {
     EXPECT_EQ(window->pointer.in_contact, 0);
 }
 
+TEST_F(InputEventsTest, AMouseEventMadeUpFromAContactIsLeftToTheChrome) {
+    // Over the left border: the made-up press still starts the resize drag, but the contact
+    // arrives as its own sample, so nothing is recorded or queued for the program.
+    const std::uint64_t sequence = window->last_input_sequence;
+    pointer_input press = ButtonDown(pointer_button_left, 2, 300);
+    press.made_up = true;
+    EXPECT_TRUE(OnPointer(handle, press));
+    EXPECT_TRUE(window->resizing);
+    EXPECT_EQ(window->last_input_sequence, sequence);
+    EXPECT_EQ(window->pointer_sequence, 0u);
+    EXPECT_TRUE(window->events.empty());
+}
+
 TEST_F(InputEventsTest, TheRightButtonIsRecordedAndNeverTakenByTheChrome) {
     // Over the left border, where the left button would start a resize drag.
     EXPECT_FALSE(OnPointer(handle, ButtonDown(pointer_button_right, 2, 300)));

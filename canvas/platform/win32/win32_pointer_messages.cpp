@@ -109,7 +109,6 @@ pointer_input TouchSample(HWND window, const win32_touch_input& input) {
 }  // namespace
 
 message_answer DeliverMouseMessage(HWND window, UINT id, WPARAM wparam, LPARAM lparam) {
-    if (SynthesisedFromTouchOrPen()) return std::nullopt;
     const mouse_event_kind kind = MouseEventKind(id);
     pointer_input sample;
     sample.action = kind.action;
@@ -120,6 +119,7 @@ message_answer DeliverMouseMessage(HWND window, UINT id, WPARAM wparam, LPARAM l
     sample.buttons = ButtonsOfMouseFlags(wparam);
     sample.changed = kind.changed;
     sample.record_buttons = static_cast<std::uint32_t>(wparam & 0xFFFF);
+    sample.made_up = SynthesisedFromTouchOrPen();
     if (OnPointer(AsNativeWindow(window), sample)) return 0;
     return std::nullopt;
 }

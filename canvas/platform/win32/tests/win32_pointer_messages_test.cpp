@@ -84,7 +84,7 @@ TEST_F(Win32PointerTest, TheChromeTakingTheButtonKeepsItFromTheDefaultProcedure)
     EXPECT_EQ(Recorded().pointers.size(), 2u);
 }
 
-TEST_F(Win32PointerTest, MouseMessagesMadeUpFromTouchOrPenAreIgnored) {
+TEST_F(Win32PointerTest, MouseMessagesMadeUpFromTouchOrPenReachOnlyTheChrome) {
     for (const LPARAM marker : {LPARAM{0xFF515700}, LPARAM{0xFF515780}}) {
         SetMessageExtraInfo(marker);
         for (const UINT id : {UINT{WM_MOUSEMOVE}, UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_RBUTTONDOWN},
@@ -92,7 +92,13 @@ TEST_F(Win32PointerTest, MouseMessagesMadeUpFromTouchOrPenAreIgnored) {
             Send(id, 0, MAKELPARAM(400, 400));
         }
     }
-    EXPECT_TRUE(Recorded().calls.empty());
+    // Flagged as made up (the shared code leaves them to the chrome); the wheel is not sent on.
+    const std::vector<std::string> group = {"made-up pointer move 400 400", "made-up pointer down 400 400",
+                                            "made-up pointer up 400 400", "made-up pointer down 400 400"};
+    std::vector<std::string> both = group;
+    both.insert(both.end(), group.begin(), group.end());
+    EXPECT_EQ(Recorded().calls, both);
+    Recorded().calls.clear();
     // Other extra information, and the end of the capture even with the marker, are input.
     SetMessageExtraInfo(0xFF515600);
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(41, 42));
