@@ -131,7 +131,8 @@ public:
     // when that is impossible. end_format_probe undoes what begin did.
     virtual bool begin_format_probe() { return false; }
     virtual void end_format_probe() {}
-    // Attribute lists are name/value pairs ending in 0, with the names of the classic extension.
+    // Attribute lists are name/value pairs ending in 0, with the names of format_attribute
+    // (window/pixel_format.h).
     virtual strict_format_choice choose_strict_format(native_surface /*surface*/, const int* /*attributes*/) {
         return {};
     }

@@ -6,6 +6,7 @@
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/platform/platform.h"
 #include "canvas/platform/platform_events.h"
+#include "canvas/window/pixel_format.h"
 
 #include <deque>
 #include <functional>
@@ -28,7 +29,7 @@ public:
     bool acquire_surface_fails = false;
     bool probe_available = true;
     strict_format_choice strict_choice{true, 1, 1, 7};
-    std::vector<int> strict_attribute_values = {1, 1, 1, 0x202B, 24, 8, 8, 8, 8, 24, 8, 1};
+    std::vector<int> strict_attribute_values = {1, 1, 1, format_attribute::pixel_type_rgba, 24, 8, 8, 8, 8, 24, 8, 1};
     bool attribute_query_works = true;
     int legacy_format = 3;
     bool describe_fails = false;

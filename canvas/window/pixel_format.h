@@ -8,21 +8,23 @@
 
 namespace nevrane {
 
-// Attribute names of the classic pixel-format extension.
+// The canvas's own names of pixel-format attributes (each backend translates them to its
+// system's), and the two values of pixel_type.
 namespace format_attribute {
-inline constexpr int draw_to_window = 0x2001;
-inline constexpr int support_opengl = 0x2010;
-inline constexpr int double_buffer = 0x2011;
-inline constexpr int pixel_type = 0x2013;
-inline constexpr int colour_bits = 0x2014;
-inline constexpr int red_bits = 0x2015;
-inline constexpr int green_bits = 0x2017;
-inline constexpr int blue_bits = 0x2019;
-inline constexpr int alpha_bits = 0x201B;
-inline constexpr int depth_bits = 0x2022;
-inline constexpr int stencil_bits = 0x2023;
-inline constexpr int framebuffer_srgb_capable = 0x20A9;
-inline constexpr int pixel_type_rgba = 0x202B;
+inline constexpr int draw_to_window = 1;
+inline constexpr int support_opengl = 2;
+inline constexpr int double_buffer = 3;
+inline constexpr int pixel_type = 4;
+inline constexpr int colour_bits = 5;
+inline constexpr int red_bits = 6;
+inline constexpr int green_bits = 7;
+inline constexpr int blue_bits = 8;
+inline constexpr int alpha_bits = 9;
+inline constexpr int depth_bits = 10;
+inline constexpr int stencil_bits = 11;
+inline constexpr int framebuffer_srgb_capable = 12;
+inline constexpr int pixel_type_rgba = 1;
+inline constexpr int pixel_type_colour_index = 2;
 }  // namespace format_attribute
 
 // Name/value pairs, terminated by 0.

@@ -4,12 +4,54 @@
 
 #include "canvas/window/pixel_format.h"
 
+#include <vector>
+
 namespace nevrane {
 
 namespace {
 
 using choose_pixel_format_fn = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
 using get_pixel_format_attributes_fn = BOOL(WINAPI*)(HDC, int, int, UINT, const int*, int*);
+
+// The extension's numbers of the canvas's attribute names and pixel types; 0 for none.
+int WglAttribute(int name) {
+    namespace fa = format_attribute;
+    switch (name) {
+        case fa::draw_to_window: return 0x2001;
+        case fa::support_opengl: return 0x2010;
+        case fa::double_buffer: return 0x2011;
+        case fa::pixel_type: return 0x2013;
+        case fa::colour_bits: return 0x2014;
+        case fa::red_bits: return 0x2015;
+        case fa::green_bits: return 0x2017;
+        case fa::blue_bits: return 0x2019;
+        case fa::alpha_bits: return 0x201B;
+        case fa::depth_bits: return 0x2022;
+        case fa::stencil_bits: return 0x2023;
+        case fa::framebuffer_srgb_capable: return 0x20A9;
+        default: return 0;
+    }
+}
+constexpr int kWglTypeRgba = 0x202B;
+constexpr int kWglTypeColourIndex = 0x202C;
+
+int WglPixelType(int type) { return type == format_attribute::pixel_type_rgba ? kWglTypeRgba : kWglTypeColourIndex; }
+int CanvasPixelType(int type) {
+    return type == kWglTypeRgba ? format_attribute::pixel_type_rgba : format_attribute::pixel_type_colour_index;
+}
+
+// A name/value list ending in 0 in the extension's numbers; empty when a name has none.
+std::vector<int> WglAttributeList(const int* attributes) {
+    std::vector<int> wgl;
+    for (; attributes != nullptr && attributes[0] != 0; attributes += 2) {
+        const int name = WglAttribute(attributes[0]);
+        if (name == 0) return {};
+        wgl.push_back(name);
+        wgl.push_back(attributes[0] == format_attribute::pixel_type ? WglPixelType(attributes[1]) : attributes[1]);
+    }
+    wgl.push_back(0);
+    return wgl;
+}
 
 PIXELFORMATDESCRIPTOR NativeDescriptor(const pixel_format_descriptor& descriptor) {
     PIXELFORMATDESCRIPTOR native{};
@@ -104,9 +146,11 @@ strict_format_choice win32_platform::choose_strict_format(native_surface surface
     const auto choose = LoadGlEntryPoint<choose_pixel_format_fn>("wglChoosePixelFormatARB");
     if (choose == nullptr) return choice;
     choice.entry_point_present = true;
+    const std::vector<int> wgl = WglAttributeList(attributes);
+    if (wgl.empty()) return choice;
     int format = 0;
     UINT count = 0;
-    choice.call_result = choose(AsHdc(surface), attributes, nullptr, 1, &format, &count);
+    choice.call_result = choose(AsHdc(surface), wgl.data(), nullptr, 1, &format, &count);
     choice.format = format;
     choice.count = count;
     return choice;
@@ -116,7 +160,16 @@ bool win32_platform::query_format_attributes(native_surface surface, int format,
                                              int* values) {
     const auto query = LoadGlEntryPoint<get_pixel_format_attributes_fn>("wglGetPixelFormatAttribivARB");
     if (query == nullptr || count <= 0) return false;
-    return query(AsHdc(surface), format, 0, static_cast<UINT>(count), names, values) == 1;
+    std::vector<int> wgl(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        wgl[static_cast<std::size_t>(i)] = WglAttribute(names[i]);
+        if (wgl[static_cast<std::size_t>(i)] == 0) return false;
+    }
+    if (query(AsHdc(surface), format, 0, static_cast<UINT>(count), wgl.data(), values) != 1) return false;
+    for (int i = 0; i < count; ++i) {
+        if (names[i] == format_attribute::pixel_type) values[i] = CanvasPixelType(values[i]);
+    }
+    return true;
 }
 
 int win32_platform::choose_legacy_format(native_surface surface, const pixel_format_descriptor& descriptor) {

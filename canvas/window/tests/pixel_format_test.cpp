@@ -47,7 +47,7 @@ TEST_F(PixelFormatTest, AnyFailedStepOfTheNegotiationFallsBackToTheLegacyDescrip
         {"not for windows", broken_attribute(0, 0)},
         {"no OpenGL", broken_attribute(1, 0)},
         {"single buffered", broken_attribute(2, 0)},
-        {"colour index", broken_attribute(3, 0x202C)},
+        {"colour index", broken_attribute(3, format_attribute::pixel_type_colour_index)},
         {"16-bit colour", broken_attribute(4, 16)},
         {"7-bit red", broken_attribute(5, 7)},
         {"7-bit green", broken_attribute(6, 7)},

@@ -231,7 +231,7 @@ bool x11_platform::query_format_attributes(native_surface, int format, const int
             case format_attribute::pixel_type:
                 value = (config_attribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0
                             ? format_attribute::pixel_type_rgba
-                            : 0x202C;
+                            : format_attribute::pixel_type_colour_index;
                 break;
             case format_attribute::colour_bits:
                 value = config_attribute(config, GLX_RED_SIZE) + config_attribute(config, GLX_GREEN_SIZE) +
