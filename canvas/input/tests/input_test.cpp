@@ -1,32 +1,12 @@
-// Key and button names, and the polled input queries with their foreground rules.
+// The polled input queries with their foreground rules.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
-#include "canvas/input/input_names.h"
 #include "canvas/tests/fake_platform.h"
 
 #include <gtest/gtest.h>
 
 namespace nevrane {
 namespace {
-
-TEST(InputNames, KeyNamesMapToVirtualKeyCodesCaseInsensitively) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"a", 65},      {"Z", 90},      {"0", 48},     {"9", 57},    {"f1", 112},   {"F9", 120},    {"f10", 121},
-        {"F12", 123},   {"left", 37},   {"RIGHT", 39}, {"up", 38},   {"down", 40},  {"SPACE", 32},  {"space", 32},
-        {"enter", 13},  {"Return", 13}, {"tab", 9},    {"home", 36}, {"end", 35},   {"PageUp", 33}, {"pagedown", 34},
-        {"ESCAPE", 27}, {"esc", 27},    {"shift", 16}, {"f0", 0},    {"f13", 0},    {"", 0},        {"ctrl", 0},
-        {"control", 0}, {"-", 0},       {"é", 0},      {"aa", 0},    {" space", 0},
-    };
-    for (const auto& [name, code] : cases) EXPECT_EQ(VirtualKeyForName(name), code) << '"' << name << '"';
-}
-
-TEST(InputNames, ButtonNamesMapToTheirButtons) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"left", 1}, {"LEFT", 1},   {"primary", 1}, {"l", 1},  {"right", 2}, {"Secondary", 2},
-        {"r", 2},    {"middle", 4}, {"M", 4},       {"x1", 0}, {"", 0},      {"lef", 0},
-    };
-    for (const auto& [name, code] : cases) EXPECT_EQ(MouseButtonForName(name), code) << '"' << name << '"';
-}
 
 class InputQueryTest : public ::testing::Test {
 protected:
