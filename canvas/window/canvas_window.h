@@ -2,9 +2,11 @@
 // One canvas window: its native objects, colour flags, layered output, text faces, size and
 // state flags, event stamps and key counters. Owned by the registry.
 #include "canvas/input/input_records.h"
+#include "canvas/input/key_codes.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/platform.h"
 #include "canvas/platform/text_face.h"
+#include "nevrane/canvas/events.h"  // modifier_* bits
 
 #include <array>
 #include <cstdint>
@@ -93,6 +95,7 @@ struct canvas_window {
 
     std::uint64_t modifiers = 0;  // shift 1, control 2, alt 4
     std::array<std::uint8_t, 256> key_presses{};
+    std::array<bool, kKeyCodeCount> keys_held{};  // by key_code: down now (the program's KeyDown)
 
     text_input_state text;
     std::string dropped_file;         // UTF-8 path of the last single dropped file
@@ -107,10 +110,5 @@ struct canvas_window {
     screen_point drag_start_cursor;
     screen_rect drag_start_rect;
 };
-
-// Modifier bits.
-inline constexpr std::uint64_t modifier_shift = 1;
-inline constexpr std::uint64_t modifier_control = 2;
-inline constexpr std::uint64_t modifier_alt = 4;
 
 }  // namespace nevrane
