@@ -61,11 +61,12 @@ constexpr named_key kCanonicalNames[] = {
 };
 // clang-format on
 
-// Further names programs already use for three keys.
+// Further names programs use for a few keys.
 constexpr named_key kAliases[] = {
     {key_code::enter, "return"},
     {key_code::escape, "esc"},
     {key_code::control, "ctrl"},
+    {key_code::delete_key, "del"},
 };
 
 constexpr std::size_t Index(key_code key) { return static_cast<std::size_t>(key); }

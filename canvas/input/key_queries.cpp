@@ -42,12 +42,7 @@ bool KeyDown(const std::string& name) {
 
 std::uint32_t ModifiersHeld() {
     const canvas_window* window = KeyboardWindow();
-    if (window == nullptr) return 0;
-    std::uint32_t modifiers = 0;
-    if (window->keys_held[Index(key_code::shift)]) modifiers |= modifier_shift;
-    if (window->keys_held[Index(key_code::control)]) modifiers |= modifier_control;
-    if (window->keys_held[Index(key_code::alt)]) modifiers |= modifier_alt;
-    return modifiers;
+    return window == nullptr ? 0 : static_cast<std::uint32_t>(window->modifiers);
 }
 
 }  // namespace nevrane

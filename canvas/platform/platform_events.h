@@ -87,9 +87,10 @@ struct pointer_input {
     std::uint32_t buttons = 0;         // pointer_button_* held after the event
     std::uint32_t changed = 0;         // down and up: the pointer_button_* that changed
     std::uint32_t record_buttons = 0;  // record_* bits, as the pointer record keeps them
-    std::int32_t pressure = -1;        // 0..1000; -1: not reported (1000 while down, else 0)
-    bool in_contact = false;
-    bool counts_as_touch = false;      // a contact of a touch report, counted by TouchCount
+    std::int32_t pressure = -1;        // 0..1000; -1: not reported (1000 on down, else 0)
+    // A contact of a touch report: counted by TouchCount, in contact exactly while going down.
+    // Other samples are in contact on down and while the window holds the pointer's capture.
+    bool touch_report = false;
 };
 // Records the sample. For the left button of the mouse the custom chrome may take the event (a
 // caption button pressed or released, a resize drag begun, followed or ended): true then, and

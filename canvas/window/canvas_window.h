@@ -6,10 +6,11 @@
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/platform.h"
 #include "canvas/platform/text_face.h"
-#include "nevrane/canvas/events.h"  // modifier_* bits
+#include "nevrane/canvas/events.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -93,9 +94,13 @@ struct canvas_window {
     pointer_down_snapshot pointer_down;
     std::uint64_t touch_count = 0;
 
-    std::uint64_t modifiers = 0;  // shift 1, control 2, alt 4
-    std::array<std::uint8_t, 256> key_presses{};
-    std::array<bool, kKeyCodeCount> keys_held{};  // by key_code: down now (the program's KeyDown)
+    std::uint64_t modifiers = 0;  // modifier_* bits held now
+    std::array<std::uint8_t, kKeyCodeCount> key_presses{};  // fresh presses not yet taken, by key code
+    std::array<bool, kKeyCodeCount> keys_held{};
+
+    // Every event for the program, oldest first (NextEvent), and how many overflow dropped.
+    std::deque<canvas_event> events;
+    std::uint64_t dropped_events = 0;
 
     text_input_state text;
     std::string dropped_file;         // UTF-8 path of the last single dropped file

@@ -24,13 +24,22 @@ protected:
         OnWindowFocus(window->window, true);
         platform.foreground = window->window;
     }
+    std::uint32_t modifiers_held = 0;
+
+    // A key event as a backend reports it: with the modifiers held beside the key.
     void Key(key_code key, bool down, bool repeat = false) {
+        const std::uint32_t bit = key == key_code::shift     ? modifier_shift
+                                  : key == key_code::control ? modifier_control
+                                  : key == key_code::alt     ? modifier_alt
+                                                             : 0;
         key_input input;
         input.key = key;
         input.scancode = 100 + static_cast<std::uint32_t>(key);
         input.down = down;
         input.repeat = repeat;
+        input.modifiers = modifiers_held & ~bit;
         OnKey(window->window, input);
+        modifiers_held = down ? (modifiers_held | bit) : (modifiers_held & ~bit);
     }
 };
 

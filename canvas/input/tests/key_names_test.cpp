@@ -26,7 +26,8 @@ TEST(KeyNames, NamesFindTheirKeysWhateverTheCase) {
         {"shift", key_code::shift},
         // The rest of a common keyboard.
         {"backspace", key_code::backspace}, {"Delete", key_code::delete_key}, {"insert", key_code::insert},
-        {"control", key_code::control}, {"CTRL", key_code::control}, {"alt", key_code::alt},
+        {"control", key_code::control}, {"CTRL", key_code::control}, {"Del", key_code::delete_key},
+        {"alt", key_code::alt},
         {"super", key_code::super}, {"capslock", key_code::caps_lock}, {"numlock", key_code::num_lock},
         {"scrolllock", key_code::scroll_lock}, {"menu", key_code::menu}, {"printscreen", key_code::print_screen},
         {"pause", key_code::pause}, {"f13", key_code::f13}, {"F24", key_code::f24}, {"kp0", key_code::keypad_0},
