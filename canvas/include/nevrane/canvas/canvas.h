@@ -66,7 +66,7 @@ void DrawTextStyled(const std::string& text, int x, int y, int size, int r, int 
 // they keep answering the live position and the held button, unclamped.
 //
 // Key names, any case: letters "a".."z", digits "0".."9", "f1".."f24", "space", "enter" (or
-// "return"), "tab", "escape" (or "esc"), "backspace", "delete", "insert", "home", "end",
+// "return"), "tab", "escape" (or "esc"), "backspace", "delete" (or "del"), "insert", "home", "end",
 // "pageup", "pagedown", the arrows "left", "right", "up", "down", the modifiers "shift",
 // "control" (or "ctrl"), "alt", "super", the locks "capslock", "numlock", "scrolllock", "menu",
 // "printscreen", "pause", the keypad "kp0".."kp9", "kpadd", "kpsubtract", "kpmultiply",
