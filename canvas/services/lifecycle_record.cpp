@@ -27,19 +27,19 @@ record_form FormOf(lifecycle_kind kind, std::uint64_t detail) {
         case lifecycle_kind::deactivated:
             return {lifecycle_activate_application, 0, 0};
         case lifecycle_kind::suspend:
-            return {lifecycle_power, or_detail(4), 0};
+            return {lifecycle_power, or_detail(power_suspend), 0};
         case lifecycle_kind::resume:
-            return {lifecycle_power, or_detail(7), 1};
+            return {lifecycle_power, or_detail(power_resume_suspend), 1};
         case lifecycle_kind::power_changed:
             return {lifecycle_power, detail, -1};
         case lifecycle_kind::log_on:
-            return {lifecycle_session_change, or_detail(5), 1};
+            return {lifecycle_session_change, or_detail(session_log_on), 1};
         case lifecycle_kind::log_off:
-            return {lifecycle_session_change, or_detail(6), 0};
+            return {lifecycle_session_change, or_detail(session_log_off), 0};
         case lifecycle_kind::lock:
-            return {lifecycle_session_change, or_detail(7), 0};
+            return {lifecycle_session_change, or_detail(session_lock), 0};
         case lifecycle_kind::unlock:
-            return {lifecycle_session_change, or_detail(8), 1};
+            return {lifecycle_session_change, or_detail(session_unlock), 1};
         case lifecycle_kind::session_changed:
             return {lifecycle_session_change, detail, -1};
         case lifecycle_kind::session_ending_query:

@@ -14,6 +14,14 @@ inline constexpr int lifecycle_session_change = 3;
 inline constexpr int lifecycle_query_end_session = 4;
 inline constexpr int lifecycle_end_session = 5;
 
+// The parameters the record keeps for named notifications (ReadLifecycleRecord documents them).
+inline constexpr std::uint64_t power_suspend = 4;
+inline constexpr std::uint64_t power_resume_suspend = 7;
+inline constexpr std::uint64_t session_log_on = 5;
+inline constexpr std::uint64_t session_log_off = 6;
+inline constexpr std::uint64_t session_lock = 7;
+inline constexpr std::uint64_t session_unlock = 8;
+
 struct lifecycle_notifications {
     std::uint64_t notification_count = 0;
     int notification_kind = 0;

@@ -7,7 +7,7 @@
 namespace nevrane {
 
 // Records the exception being handled (call it inside a catch block). The first failure is kept
-// until it is raised; later ones are counted with it.
+// until it is raised; later ones before that are dropped.
 void RecordCallbackFailure() noexcept;
 
 // Throws the recorded failure as kelm_runtime_exception ("window/canvas runtime callback failed:

@@ -1,45 +1,30 @@
 // Keys and modifiers held now, and the pointer's position and buttons read together: fed by the
 // neutral key calls a backend makes, answered under the foreground and focus rules of every
 // polled read.
-#include "nevrane/canvas/canvas.h"
-#include "canvas/platform/platform_events.h"
-#include "canvas/tests/fake_platform.h"
+#include "canvas/tests/one_window_test.h"
 #include "nevrane/runtime/runtime_error.h"
-
-#include <gtest/gtest.h>
 
 namespace nevrane {
 namespace {
 
-class HeldInputTest : public ::testing::Test {
+class HeldInputTest : public OneWindowTest<fake_platform> {
 protected:
-    fake_platform_scope scope;
-    fake_platform& platform = scope.platform();
-    canvas_window* window = nullptr;
-
-    void SetUp() override {
-        OpenWindow("t", 0);
-        window = CurrentWindow();
-        ASSERT_NE(window, nullptr);
-        OnWindowFocus(window->window, true);
-        platform.foreground = window->window;
-    }
     std::uint32_t modifiers_held = 0;
 
+    void SetUp() override {
+        OneWindowTest::SetUp();
+        OnWindowFocus(handle, true);
+        platform.foreground = handle;
+    }
     // A key event as a backend reports it: with the modifiers held beside the key.
     void Key(key_code key, bool down, bool repeat = false) {
         const std::uint32_t bit = key == key_code::shift     ? modifier_shift
                                   : key == key_code::control ? modifier_control
                                   : key == key_code::alt     ? modifier_alt
                                                              : 0;
-        key_input input;
-        input.key = key;
-        input.scancode = 100 + static_cast<std::uint32_t>(key);
-        input.down = down;
-        input.repeat = repeat;
-        input.modifiers = modifiers_held & ~bit;
-        OnKey(window->window, input);
-        modifiers_held = down ? (modifiers_held | bit) : (modifiers_held & ~bit);
+        const std::uint32_t others = modifiers_held & ~bit;
+        OnKey(handle, down ? PressedKey(key, others, repeat) : ReleasedKey(key, others));
+        modifiers_held = down ? (modifiers_held | bit) : others;
     }
 };
 
@@ -80,13 +65,13 @@ TEST_F(HeldInputTest, WithoutTheKeyboardNothingIsHeld) {
     platform.foreground = static_cast<native_window>(9999);
     EXPECT_FALSE(KeyDown("q"));
     EXPECT_EQ(ModifiersHeld(), 0u);
-    platform.foreground = window->window;
+    platform.foreground = handle;
     EXPECT_TRUE(KeyDown("q"));
     // Keys released while the window had no focus never report their up: losing the focus
     // forgets every held key.
-    OnWindowFocus(window->window, false);
+    OnWindowFocus(handle, false);
     EXPECT_FALSE(KeyDown("q"));
-    OnWindowFocus(window->window, true);
+    OnWindowFocus(handle, true);
     EXPECT_FALSE(KeyDown("q"));
     EXPECT_EQ(ModifiersHeld(), 0u);
 }
@@ -108,7 +93,7 @@ TEST_F(HeldInputTest, KeyPressedCountsTheNewNamesButNotKeysWithoutOne) {
 TEST_F(HeldInputTest, PointerStateIsTheClientPositionAndTheButtonsOfOneRead) {
     platform.client_origin = {100, 50};
     platform.cursor = {130, 45};
-    platform.buttons_down = static_cast<int>(pointer_button_left | pointer_button_middle);
+    platform.buttons_down = pointer_button_left | pointer_button_middle;
     pointer_state state = PointerState();
     EXPECT_TRUE(state.known);
     EXPECT_EQ(state.x, 30);

@@ -2,6 +2,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
+#include "canvas/tests/neutral_input.h"
 
 #include <gtest/gtest.h>
 
@@ -21,41 +22,41 @@ protected:
         window->focused = true;
         platform.foreground = window->window;
     }
-    void Press(message_wparam key) {
-        platform.pending.push_back({window->window, message::key_down, key, key_message_lparam(1, false, false)});
-        platform.pending.push_back({window->window, message::key_up, key, key_message_lparam(1, true, true)});
+    void Press(key_code key) {
+        platform.post_key(window->window, PressedKey(key));
+        platform.post_key(window->window, ReleasedKey(key));
     }
 };
 
 TEST_F(InputQueryTest, KeyPressedConsumesOnePressPerCall) {
-    Press('R');
-    Press('R');
+    Press(key_code::r);
+    Press(key_code::r);
     EXPECT_TRUE(KeyPressed("R"));
     EXPECT_TRUE(KeyPressed("r"));
     EXPECT_FALSE(KeyPressed("R"));
-    Press(16);
+    Press(key_code::shift);
     EXPECT_TRUE(KeyPressed("shift"));
-    Press(17);  // control has no name
+    Press(key_code::control);
+    EXPECT_FALSE(KeyPressed("c"));
+    EXPECT_TRUE(KeyPressed("ctrl"));
     EXPECT_FALSE(KeyPressed("control"));
-    EXPECT_FALSE(KeyPressed("ctrl"));
+    EXPECT_FALSE(KeyPressed("no such key"));
 }
 
 TEST_F(InputQueryTest, HeldKeysCountOnce) {
-    platform.pending.push_back({window->window, message::key_down, ' ', key_message_lparam(57, false, false)});
-    for (int i = 0; i < 5; ++i) {
-        platform.pending.push_back({window->window, message::key_down, ' ', key_message_lparam(57, true, false)});
-    }
+    platform.post_key(window->window, PressedKey(key_code::space, 0, false, 57));
+    for (int i = 0; i < 5; ++i) platform.post_key(window->window, PressedKey(key_code::space, 0, true, 57));
     EXPECT_TRUE(KeyPressed("space"));
     EXPECT_FALSE(KeyPressed("SPACE"));
 }
 
 TEST_F(InputQueryTest, InTheBackgroundNothingIsReportedOrConsumed) {
-    Press('R');
+    Press(key_code::r);
     PumpMessages();
     platform.foreground = static_cast<native_window>(9999);
-    platform.buttons_down = 1;
+    platform.buttons_down = pointer_button_left;
     EXPECT_FALSE(KeyPressed("R"));
-    EXPECT_EQ(window->key_presses['R'], 1);
+    EXPECT_EQ(window->key_presses[static_cast<std::size_t>(key_code::r)], 1);
     EXPECT_EQ(MouseX(), -1);
     EXPECT_EQ(MouseY(), -1);
     EXPECT_FALSE(MouseDown("left"));
@@ -65,11 +66,11 @@ TEST_F(InputQueryTest, InTheBackgroundNothingIsReportedOrConsumed) {
 }
 
 TEST_F(InputQueryTest, KeyPressedNeedsTheFocus) {
-    Press('R');
+    Press(key_code::r);
     PumpMessages();
     window->focused = false;
     EXPECT_FALSE(KeyPressed("R"));
-    EXPECT_EQ(window->key_presses['R'], 1);
+    EXPECT_EQ(window->key_presses[static_cast<std::size_t>(key_code::r)], 1);
 }
 
 TEST_F(InputQueryTest, MousePositionIsInClientCoordinatesEvenOutsideTheWindow) {
@@ -82,11 +83,11 @@ TEST_F(InputQueryTest, MousePositionIsInClientCoordinatesEvenOutsideTheWindow) {
 }
 
 TEST_F(InputQueryTest, MouseDownAsksForTheNamedButton) {
-    platform.buttons_down = 2;
+    platform.buttons_down = pointer_button_right;
     EXPECT_TRUE(MouseDown("RIGHT"));
     EXPECT_FALSE(MouseDown("left"));
     EXPECT_FALSE(MouseDown("nothing"));
-    platform.buttons_down = 4;
+    platform.buttons_down = pointer_button_middle;
     EXPECT_TRUE(MouseDown("m"));
 }
 

@@ -25,7 +25,7 @@ TEST(KeyNames, NamesFindTheirKeysWhateverTheCase) {
         {"pagedown", key_code::page_down}, {"ESCAPE", key_code::escape}, {"esc", key_code::escape},
         {"shift", key_code::shift},
         // The rest of a common keyboard.
-        {"backspace", key_code::backspace}, {"Delete", key_code::delete_key}, {"insert", key_code::insert},
+        {"BackSpace", key_code::backspace}, {"Delete", key_code::delete_key}, {"insert", key_code::insert},
         {"control", key_code::control}, {"CTRL", key_code::control}, {"Del", key_code::delete_key},
         {"alt", key_code::alt},
         {"super", key_code::super}, {"capslock", key_code::caps_lock}, {"numlock", key_code::num_lock},
@@ -42,6 +42,7 @@ TEST(KeyNames, NamesFindTheirKeysWhateverTheCase) {
         {"f0", key_code::none}, {"f25", key_code::none}, {"", key_code::none}, {"-", key_code::none},
         {"é", key_code::none}, {"aa", key_code::none}, {" space", key_code::none}, {"kp", key_code::none},
         {"kp10", key_code::none}, {"none", key_code::none}, {"count", key_code::none}, {"delete_key", key_code::none},
+        {"code:30", key_code::none},
     };
     // clang-format on
     for (const auto& [name, key] : cases) EXPECT_EQ(KeyForName(name), key) << '"' << name << '"';
