@@ -158,6 +158,16 @@ void Print(const std::string& line, std::vector<std::string>& shown) {
     if (shown.size() > kShownLines) shown.erase(shown.begin());
 }
 
+// Prints every event that arrived since the last call, oldest first; true when one of them ends
+// the log (the events after it are left unread).
+bool PrintWaitingEvents(std::vector<std::string>& shown) {
+    while (std::optional<canvas_event> event = NextEvent()) {
+        for (const std::string& line : std::visit(event_lines{}, *event)) Print(line, shown);
+        if (EndsTheLog(*event)) return true;
+    }
+    return false;
+}
+
 void DrawFrame(const std::vector<std::string>& shown) {
     BeginFrame(16, 18, 22);
     DrawTextStyled("Event log: every key, character, pointer and window event, in order. Escape ends.", 24, 20, 330,
@@ -177,17 +187,9 @@ int RunEventLog(long frames) {
     OpenWindow(kTitle, 0);
     std::vector<std::string> shown;
     std::uint64_t dropped = 0;
-    bool ended = false;
     try {
-        for (long frame = 0; !ended && (frames < 0 || frame < frames); ++frame) {
-            // Every event that arrived since the last frame, oldest first.
-            while (std::optional<canvas_event> event = NextEvent()) {
-                for (const std::string& line : std::visit(event_lines{}, *event)) Print(line, shown);
-                if (EndsTheLog(*event)) {
-                    ended = true;
-                    break;
-                }
-            }
+        for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+            const bool ended = PrintWaitingEvents(shown);
             // Overflow drops the oldest events; the count says how many were lost.
             if (DroppedEventCount() != dropped) {
                 dropped = DroppedEventCount();
@@ -199,8 +201,10 @@ int RunEventLog(long frames) {
             SleepCancellable(16);
         }
     } catch (const kelm_runtime_exception&) {
-        // The window was closed in the middle of a frame: that is the normal end.
+        // The window was closed in the middle of a frame: that is the normal end. The queue
+        // outlives the window, so its last events (the close among them) are still printed.
         if (CurrentWindowStillOpen()) throw;
+        PrintWaitingEvents(shown);
     }
     CloseAllWindows();
     return 0;

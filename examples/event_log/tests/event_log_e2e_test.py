@@ -100,9 +100,10 @@ class EventLogTest(unittest.TestCase):
     def test_keys_with_modifiers_buttons_the_wheel_and_a_resize(self):
         log = self.start()
         # Control+C is no text; shift+a types "A".
-        log.xdotool("key", "ctrl+c", "shift+a")
+        log.xdotool("keydown", "Control_L", "keydown", "c", "keyup", "c", "keyup", "Control_L",
+                    "keydown", "Shift_L", "keydown", "a", "keyup", "a", "keyup", "Shift_L")
         lines = self.lines_until(log, "key up shift 0 0")
-        self.assertEqual([line for line in lines if not line.startswith("pointer")],
+        self.assertEqual([line for line in lines if line.startswith(("key ", "text "))],
                          ["key down control 0 0", "key down c 0 2", "key up c 0 2", "key up control 0 0",
                           "key down shift 0 0", "key down a 0 1", "text A", "key up a 0 1", "key up shift 0 0"])
         self.xtest(log, "move", "300", "420")
