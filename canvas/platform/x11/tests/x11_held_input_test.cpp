@@ -61,6 +61,8 @@ TEST_F(X11HeldInputTest, PointerStateAnswersThePositionAndButtonsOfTheMouseReads
     EXPECT_EQ(state.y, MouseY());
     if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
     // A drag that leaves the window: the live position past its edge, the button still held.
+    // (Pressed below the caption band, which would move the window along.)
+    Warp(XWindow(), 300, 300);
     Xdotool("mousedown 1");
     Warp(XWindow(), 1100, 750);
     state = PointerState();
