@@ -105,6 +105,10 @@ pointer_action QueuedAction(pointer_input_action action) {
 bool OnPointer(native_window handle, const pointer_input& input) noexcept {
     return WithWindow(handle, false, [&](canvas_window& window) {
         RecordPointer(window, input);
+        // A lost capture cancels only a contact the program saw begin and not end.
+        const bool lost_nothing = input.action == pointer_input_action::capture_lost && window.queued_buttons == 0;
+        if (lost_nothing) return ChromeTakesPointer(window, input);
+        window.queued_buttons = input.action == pointer_input_action::capture_lost ? 0 : input.buttons;
         event::pointer queued;
         queued.action = QueuedAction(input.action);
         queued.source = input.source;

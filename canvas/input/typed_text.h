@@ -15,8 +15,9 @@ void AppendTypedCodePoint(canvas_window& window, std::uint32_t code_point);
 void StartComposition(canvas_window& window);
 void EndComposition(canvas_window& window);
 
-// The composition text keeps at most this many bytes (whole characters).
-inline constexpr std::size_t kCompositionTextLimit = 512;
+// The composition text keeps at most this many bytes (whole characters): an input method's
+// 256 UTF-16 units of any script fit.
+inline constexpr std::size_t kCompositionTextLimit = 768;
 
 // Places the input-method windows at the caret, once a program has set it: the composition
 // window at the caret's top, the candidate window below it.

@@ -101,6 +101,7 @@ struct canvas_window {
     // Every event for the program, oldest first (NextEvent), and how many overflow dropped.
     std::deque<canvas_event> events;
     std::uint64_t dropped_events = 0;
+    std::uint32_t queued_buttons = 0;  // the buttons held as the last queued pointer event said
 
     text_input_state text;
     std::string dropped_file;         // UTF-8 path of the last single dropped file

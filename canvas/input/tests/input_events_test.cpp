@@ -230,11 +230,16 @@ TEST_F(InputEventsTest, CommittedTextIsTypedAndEndsTheComposition) {
     EXPECT_EQ(window->text.composition_revision, 3u);
 }
 
-TEST_F(InputEventsTest, CompositionTextKeepsAtMost512BytesOfWholeCharacters) {
-    OnCompositionChanged(handle, std::string(600, 'x'), 0);
-    EXPECT_EQ(window->text.composition, std::string(512, 'x'));
-    OnCompositionChanged(handle, std::string(511, 'x') + "\xC3\xA9", 0);
-    EXPECT_EQ(window->text.composition, std::string(511, 'x'));
+TEST_F(InputEventsTest, CompositionTextKeepsAtMost768BytesOfWholeCharacters) {
+    OnCompositionChanged(handle, std::string(900, 'x'), 0);
+    EXPECT_EQ(window->text.composition, std::string(768, 'x'));
+    OnCompositionChanged(handle, std::string(767, 'x') + "\xC3\xA9", 0);
+    EXPECT_EQ(window->text.composition, std::string(767, 'x'));
+    // 256 characters of three bytes each, as an input method's 256 UTF-16 units give them.
+    std::string wide;
+    for (int i = 0; i < 256; ++i) wide += "\xE4\xB8\x80";
+    OnCompositionChanged(handle, wide, 0);
+    EXPECT_EQ(window->text.composition, wide);
 
     // An empty change empties the composition; an empty commit types nothing and ends it.
     OnCompositionChanged(handle, "", 0);

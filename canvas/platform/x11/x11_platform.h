@@ -171,6 +171,7 @@ private:
     std::vector<int> legacy_config_attributes(const pixel_format_descriptor& descriptor);
 
     // Event translation.
+    void handle_next_event(Display* dpy);
     void translate_event(XEvent& event);
     // Text typed by a key press or committed by the input method: characters, or the end of a
     // composition when the input method drew a pre-edit before it.

@@ -7,6 +7,8 @@
 
 #include "nevrane/runtime/unicode_text.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -84,12 +86,16 @@ bool x11_platform::dispatch_next_event() {
     Display* dpy = connection_ ? connection_->display() : nullptr;
     if (dpy == nullptr) return false;
     if (XEventsQueued(dpy, QueuedAlready) == 0 && (!connection_check_due() || XPending(dpy) == 0)) return false;
+    handle_next_event(dpy);
+    return true;
+}
+
+void x11_platform::handle_next_event(Display* dpy) {
     XEvent event;
     XNextEvent(dpy, &event);
     // The input method's own traffic, and keys it takes for a composition, end here.
-    if (input_method_ && input_method_->filter(event)) return true;
+    if (input_method_ && input_method_->filter(event)) return;
     translate_event(event);
-    return true;
 }
 
 bool x11_platform::connection_check_due() {
@@ -116,9 +122,27 @@ void x11_platform::deliver_typed(Window window, const std::string& text) {
 
 void x11_platform::sleep_milliseconds(int milliseconds) {
     if (milliseconds <= 0) return;
-    timespec request{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    timespec remaining{};
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    Display* dpy = connection_ ? connection_->display() : nullptr;
+    if (dpy == nullptr) {
+        timespec request{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+        timespec remaining{};
+        while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+        return;
+    }
+    // The wait serves the connection: each event is handled as it arrives, as a client blocked
+    // on its connection would. Keys must be read with the keyboard mapping of the moment they
+    // were sent, and a client that types a symbol its keyboard lacks binds it to a spare key
+    // only for that one press: read a frame later, the key has no symbol any more and a dead
+    // key's composition is lost.
+    for (;;) {
+        if (session_services_) session_services_->poll();
+        while (XPending(dpy) > 0) handle_next_event(dpy);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd connection{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
 }
 
 
