@@ -1,3 +1,4 @@
+// The program's live reads of the pointer and the foreground rule every polled read follows.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/input/key_names.h"
@@ -41,17 +42,13 @@ bool MouseDown(const std::string& name) {
     return button != 0 && Platform().button_down(button);
 }
 
-bool KeyPressed(const std::string& name) {
-    PumpMessages();
-    canvas_window* window = CurrentWindow();
-    const auto key = static_cast<std::size_t>(KeyForName(name));
-    if (window == nullptr || !window->open || !window->focused || window->window == native_window::none) return false;
-    if (Platform().foreground_window() != window->window) return false;
-    if (key == 0 || key >= kKeyCodeCount) return false;
-    std::uint8_t& presses = window->key_presses[key];
-    if (presses == 0) return false;
-    --presses;
-    return true;
+pointer_state PointerState() {
+    canvas_window& window = RequireOpenWindow("PointerState");
+    if (!AnyWindowForeground()) return {};
+    screen_point client;
+    std::uint32_t buttons = 0;
+    if (!Platform().read_pointer_state(window.window, client, buttons)) return {};
+    return {true, client.x, client.y, buttons};
 }
 
 }  // namespace nevrane

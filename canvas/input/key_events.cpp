@@ -21,12 +21,6 @@ std::uint64_t ModifierBit(key_code key) {
     }
 }
 
-std::string EventName(const key_input& key) {
-    const std::string_view name = KeyName(key.key);
-    if (!name.empty()) return std::string(name);
-    return "code:" + std::to_string(key.scancode);
-}
-
 }  // namespace
 
 void OnKey(native_window handle, const key_input& key) noexcept {
@@ -51,8 +45,8 @@ void OnKey(native_window handle, const key_input& key) noexcept {
             if (!repeat && known && window.key_presses[index] < 255) ++window.key_presses[index];
             StampWindow(window, event_key_down);
         }
-        QueueEvent(window, event::key{key.down, EventName(key), key.scancode, repeat,
-                                       static_cast<std::uint32_t>(key.modifiers & ~bit)});
+        QueueEvent(window, event::key{key.down, KeyEventName(key.key, key.scancode), key.scancode, repeat,
+                                      static_cast<std::uint32_t>(key.modifiers & ~bit)});
     });
 }
 

@@ -1,18 +1,27 @@
 #pragma once
-// The names of the canvas's key codes, as KeyPressed and KeyDown accept them (any case) and as
-// key events carry them (lower case).
+// The names programs give keys and mouse buttons (KeyPressed, KeyDown, MouseDown, and the key
+// events of the event queue), matched case-insensitively.
 #include "canvas/input/key_codes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace nevrane {
 
-// The key a name stands for; key_code::none for a name the canvas does not know.
+// The key a name stands for: its canonical name or an alias ("return", "esc", "ctrl"); none for
+// any other name.
 key_code KeyForName(const std::string& name);
-// The key's one lower-case name; empty for key_code::none.
+
+// The key's one canonical name, lower case ("a", "7", "enter", "kpadd", "leftbracket"); empty for
+// key_code::none and key_code::count.
 std::string_view KeyName(key_code key);
-// pointer_button_left, _right or _middle; 0 for no button.
+
+// What a key event calls its key: the canonical name, or "code:<scancode>" for a key without one.
+std::string KeyEventName(key_code key, std::uint32_t scancode);
+
+// The pointer_button_* bit of a button name ("left", "primary", "l", "right", "secondary", "r",
+// "middle", "m"); 0 for no button.
 std::uint32_t MouseButtonForName(const std::string& name);
 
 }  // namespace nevrane

@@ -165,6 +165,11 @@ public:
     virtual bool screen_to_client(native_window window, screen_point& point) = 0;
     // Whether the mouse button (pointer_button_left, _right or _middle) is held now.
     virtual bool button_down(std::uint32_t button) = 0;
+    // The pointer in the window's client coordinates and the pointer_button_* bits held, read
+    // together so that they belong to one moment; false when the system cannot tell. The default
+    // asks cursor_position, screen_to_client and button_down in turn; a system that answers
+    // all of it in one request overrides this.
+    virtual bool read_pointer_state(native_window window, screen_point& client, std::uint32_t& buttons);
     virtual void set_cursor(cursor_shape /*shape*/) {}
     // The cursor over a resize zone of the custom chrome (the zone numbers of canvas/hit_zone.h).
     // Systems whose cursors tell an edge or corner apart (not just its axis) override this.

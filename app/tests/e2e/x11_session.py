@@ -1,9 +1,11 @@
 """A private X server for one test run, with or without a window manager, and the xdotool,
 capture and close helpers the end-to-end tests drive windows with."""
 import os
+import queue
 import random
 import signal
 import subprocess
+import threading
 import time
 
 import png_pixels
@@ -156,3 +158,70 @@ class Window:
             self.status = None
         self.stdout, self.stderr = out, err
         return self.status
+
+
+class PrintingWindow:
+    """A program with one window on a private display whose standard output is read line by line
+    as it comes, and matched against the lines a test expects."""
+
+    def __init__(self, display, command, title, env=None):
+        self.display = display
+        self.process = subprocess.Popen(command, env=env or display.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._read, daemon=True).start()
+        self.title = title
+        self.id = wait_until(self._find_window, 20)
+        if not self.id:
+            self.process.kill()
+            raise AssertionError("no %r window (stderr: %r)" % (title, self.process.stderr.read()))
+        self.xdotool("windowfocus", "--sync", self.id)
+
+    def _read(self):
+        for raw in self.process.stdout:
+            self.lines.put(raw.decode("utf-8").rstrip("\n"))
+
+    def _find_window(self):
+        found = self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % self.title, check=False)
+        return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+
+    def xdotool(self, *arguments):
+        self.display.run("xdotool", *arguments)
+
+    def expect(self, wanted, timeout=5):
+        """Waits for a line that satisfies wanted (a text or a predicate); answers it. Lines
+        passed over are kept in `seen` for later expectations."""
+        match = wanted if callable(wanted) else (lambda line: line == wanted)
+        for line in self.seen:
+            if match(line):
+                self.seen.remove(line)
+                return line
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                line = self.lines.get(timeout=0.05)
+            except queue.Empty:
+                continue
+            if match(line):
+                return line
+            self.seen.append(line)
+        raise AssertionError("no line %r; seen %r" % (wanted, self.seen))
+
+    def finish(self, timeout=10):
+        """Waits for the program to end (killing it after timeout); answers its status, or None
+        when it had to be killed."""
+        try:
+            self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+        return self.process.returncode
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.process.stderr.close()

@@ -1,7 +1,6 @@
-// Key and button names, and the polled input queries with their foreground rules.
+// The polled input queries with their foreground rules.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
-#include "canvas/input/key_names.h"
 #include "canvas/tests/fake_platform.h"
 #include "canvas/tests/neutral_input.h"
 
@@ -9,44 +8,6 @@
 
 namespace nevrane {
 namespace {
-
-TEST(InputNames, EveryKeyHasOneLowerCaseNameThatMapsBackToIt) {
-    for (std::size_t code = 1; code < kKeyCodeCount; ++code) {
-        const auto key = static_cast<key_code>(code);
-        const std::string name(KeyName(key));
-        ASSERT_FALSE(name.empty()) << code;
-        EXPECT_EQ(KeyForName(name), key) << name;
-        for (const char c : name) EXPECT_FALSE(c >= 'A' && c <= 'Z') << name;
-    }
-    EXPECT_TRUE(KeyName(key_code::none).empty());
-}
-
-TEST(InputNames, KeyNamesAreCaseInsensitiveAndKnowTheirAliases) {
-    const std::vector<std::pair<std::string, key_code>> cases = {
-        {"a", key_code::a},           {"Z", key_code::z},
-        {"0", key_code::digit_0},     {"9", key_code::digit_9},
-        {"F9", key_code::f9},         {"F12", key_code::f12},
-        {"f13", key_code::f13},       {"RIGHT", key_code::right},
-        {"SPACE", key_code::space},   {"Return", key_code::enter},
-        {"PageUp", key_code::page_up}, {"esc", key_code::escape},
-        {"ESCAPE", key_code::escape}, {"ctrl", key_code::control},
-        {"Control", key_code::control}, {"del", key_code::delete_key},
-        {"BackSpace", key_code::backspace}, {"kp0", key_code::keypad_0},
-        {"f0", key_code::none},       {"f25", key_code::none},
-        {"", key_code::none},         {"-", key_code::none},
-        {"\xC3\xA9", key_code::none}, {"aa", key_code::none},
-        {" space", key_code::none},   {"code:30", key_code::none},
-    };
-    for (const auto& [name, key] : cases) EXPECT_EQ(KeyForName(name), key) << '"' << name << '"';
-}
-
-TEST(InputNames, ButtonNamesMapToTheirButtons) {
-    const std::vector<std::pair<std::string, std::uint32_t>> cases = {
-        {"left", 1}, {"LEFT", 1},   {"primary", 1}, {"l", 1},  {"right", 2}, {"Secondary", 2},
-        {"r", 2},    {"middle", 4}, {"M", 4},       {"x1", 0}, {"", 0},      {"lef", 0},
-    };
-    for (const auto& [name, code] : cases) EXPECT_EQ(MouseButtonForName(name), code) << '"' << name << '"';
-}
 
 class InputQueryTest : public ::testing::Test {
 protected:

@@ -112,6 +112,7 @@ public:
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
     bool button_down(std::uint32_t button) override;
+    bool read_pointer_state(native_window window, screen_point& client, std::uint32_t& buttons) override;
     void set_cursor(cursor_shape shape) override;
     void set_zone_cursor(cursor_shape shape, std::uint32_t zone) override;
     void set_capture(native_window window) override;

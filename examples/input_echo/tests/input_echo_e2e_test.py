@@ -2,67 +2,27 @@
 pointer, drops from a test-side XDND source, a pre-edit and commit through the uim-xim input
 method server, and the two ways to end it (Escape, the window's close)."""
 import os
-import queue
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
-from x11_session import PrivateDisplay, wait_until
+from x11_session import PrintingWindow, PrivateDisplay, wait_until
 
 INPUT_ECHO = os.environ["NEVRANE_INPUT_ECHO"]
 XDND_SOURCE = os.environ["NEVRANE_XDND_SOURCE"]
 TITLE = "Nevrane / Input echo"
 
 
-class Echo:
+class Echo(PrintingWindow):
     """input_echo with its standard output read line by line as it comes."""
 
     def __init__(self, display, extra_env=None):
-        self.display = display
         env = dict(display.env, LC_ALL="C.UTF-8")
         env.update(extra_env or {})
-        self.process = subprocess.Popen([INPUT_ECHO], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.lines = queue.Queue()
-        self.seen = []
-        threading.Thread(target=self._read, daemon=True).start()
-        self.id = wait_until(self._find_window, 20)
-        if not self.id:
-            self.process.kill()
-            raise AssertionError("no input_echo window (stderr: %r)" % self.process.stderr.read())
-        self.xdotool("windowfocus", "--sync", self.id)
-
-    def _read(self):
-        for raw in self.process.stdout:
-            self.lines.put(raw.decode("utf-8").rstrip("\n"))
-
-    def _find_window(self):
-        found = self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE, check=False)
-        return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
-
-    def xdotool(self, *arguments):
-        self.display.run("xdotool", *arguments)
-
-    def expect(self, wanted, timeout=5):
-        """Waits for a line that satisfies wanted (a text or a predicate); answers it."""
-        match = wanted if callable(wanted) else (lambda line: line == wanted)
-        for line in self.seen:
-            if match(line):
-                self.seen.remove(line)
-                return line
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                line = self.lines.get(timeout=0.05)
-            except queue.Empty:
-                continue
-            if match(line):
-                return line
-            self.seen.append(line)
-        raise AssertionError("no line %r; seen %r" % (wanted, self.seen))
+        super().__init__(display, [INPUT_ECHO], TITLE, env)
 
     def typed_text(self, expected, timeout=5):
         """The typed lines joined, once they add up to expected (text may come in pieces)."""
@@ -71,22 +31,6 @@ class Echo:
         while text != expected and time.monotonic() < deadline:
             text += self.expect(lambda line: line.startswith("typed "), deadline - time.monotonic())[6:]
         return text
-
-    def finish(self, timeout=10):
-        try:
-            self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            return None
-        return self.process.returncode
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.process.stdout.close()
-        self.process.stderr.close()
 
 
 class InputEchoTest(unittest.TestCase):

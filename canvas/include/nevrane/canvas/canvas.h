@@ -2,10 +2,14 @@
 // The canvas's public operations: what a program calls to open its window, draw frames and poll
 // input. Coordinates are client-area pixels, origin top-left; colours are sRGB channels 0..255.
 //
-// Every operation works on the window the program opened last and runs on the thread that
-// opened it. One that needs an open window and finds none throws nevrane::kelm_runtime_exception
-// (<nevrane/runtime/runtime_error.h>) with "window/canvas runtime window is not open for <name>".
+// Every operation works on the window the program opened last. Call them all on the thread that
+// opened the window: its events are delivered to that thread only, and the canvas takes no locks
+// and checks no thread, so a call from another thread races with the window's own state (and on
+// Windows pumps an empty queue). One that needs an open window and finds none throws
+// nevrane::kelm_runtime_exception (<nevrane/runtime/runtime_error.h>) with
+// "window/canvas runtime window is not open for <name>".
 #include "nevrane/canvas/accessibility.h"
+#include "nevrane/canvas/events.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +23,9 @@ namespace nevrane {
 // instead (its title unchanged). `parent_id` names an owning window, 0 for none. Throws
 // kelm_runtime_exception ("failed to create window/canvas window", ...) when no window or
 // context can be made, for instance without a display.
+// A process makes at most 16 windows in its life (ids 1..16; closing one gives no id back). Once
+// 16 were made, OpenWindow makes none and returns without an error; the next operation that
+// needs a window raises the not-open error.
 void OpenWindow(const std::string& title, std::int32_t parent_id);
 // Closes every window of the process and releases what they hold; call it before returning.
 void CloseAllWindows();
@@ -50,20 +57,51 @@ void DrawRoundedRectRgba(int x, int y, int width, int r, int g, int b);
 void DrawTextStyled(const std::string& text, int x, int y, int size, int r, int g, int b);
 
 // Input, polled. While none of the program's windows is in the foreground every query answers
-// no input (-1 or false) and consumes nothing.
+// no input (-1, 0 or false) and consumes nothing.
+//
+// The pointer reads (MouseX, MouseY, MouseDown, PointerState) ask the window system for the
+// pointer as it is at the moment of the call. They follow the pointer outside the window: the
+// position is then negative or beyond the client size, and a button held counts wherever it was
+// pressed. During a drag (a button pressed in the window and held while the pointer leaves it)
+// they keep answering the live position and the held button, unclamped.
+//
+// Key names, any case: letters "a".."z", digits "0".."9", "f1".."f24", "space", "enter" (or
+// "return"), "tab", "escape" (or "esc"), "backspace", "delete" (or "del"), "insert", "home", "end",
+// "pageup", "pagedown", the arrows "left", "right", "up", "down", the modifiers "shift",
+// "control" (or "ctrl"), "alt", "super", the locks "capslock", "numlock", "scrolllock", "menu",
+// "printscreen", "pause", the keypad "kp0".."kp9", "kpadd", "kpsubtract", "kpmultiply",
+// "kpdivide", "kpdecimal", and the punctuation keys named after the US layout: "minus",
+// "equals", "leftbracket", "rightbracket", "backslash", "semicolon", "apostrophe", "grave",
+// "comma", "period", "slash". The left and right keys of a modifier are one key. Any other name
+// is never pressed or held. Key reads answer only while the window has the keyboard focus.
 
 // True when one of the program's windows is the foreground window.
 bool AnyWindowForeground();
-// The pointer's position in client coordinates, or -1.
+// The pointer's position in client coordinates, or -1. Two calls are two reads: the pointer may
+// move between them (PointerState reads both at once).
 std::int32_t MouseX();
 std::int32_t MouseY();
 // True while the named button ("left", "right", "middle"; any case) is held.
 bool MouseDown(const std::string& name);
 // True when the named key was pressed since the last true answer for it: each key-down that is
-// not an automatic repeat is counted (up to 255) and each true answer takes one. Names: letters,
-// digits, "space", "enter", "tab", "escape", arrows, "home", "end", "pageup", "pagedown",
-// "shift", "f1".."f12"; any case. Counts are emptied when the window loses the focus.
+// not an automatic repeat is counted (up to 255) and each true answer takes one. Counts are
+// emptied when the window loses the focus.
 bool KeyPressed(const std::string& name);
+// True while the named key is held down now.
+bool KeyDown(const std::string& name);
+// The modifier keys held now: the sum of modifier_shift (1), modifier_control (2) and
+// modifier_alt (4).
+std::uint32_t ModifiersHeld();
+
+// The pointer's client position and the buttons held, read together in one request.
+struct pointer_state {
+    bool known = false;   // false while no window of the program is in front, or the system cannot tell
+    std::int32_t x = -1;  // client coordinates (outside the window too, see above); -1 when not known
+    std::int32_t y = -1;
+    std::uint32_t buttons = 0;  // the pointer_button_* bits held
+};
+// Raises the not-open error without a window, like MouseX.
+pointer_state PointerState();
 
 // Pointer lock. While the lock is requested and the window is in front, the cursor stays inside
 // the client area, is hidden, and the mouse's raw relative motion is summed. Losing the focus,

@@ -1,5 +1,6 @@
 // The event queue on X11: each X event becomes the canvas's neutral events, in order.
 #include "canvas/platform/x11/input/x11_keys.h"
+#include "canvas/platform/x11/input/x11_pointer_buttons.h"
 #include "canvas/platform/x11/x11_platform.h"
 
 #include <X11/Xatom.h>
@@ -38,14 +39,6 @@ std::uint32_t RecordButtonOf(unsigned int button) {
         default:
             return 0;
     }
-}
-
-std::uint32_t HeldButtons(unsigned int state) {
-    std::uint32_t held = 0;
-    if ((state & Button1Mask) != 0) held |= pointer_button_left;
-    if ((state & Button3Mask) != 0) held |= pointer_button_right;
-    if ((state & Button2Mask) != 0) held |= pointer_button_middle;
-    return held;
 }
 
 std::uint32_t PointerButtonOf(unsigned int button) {
@@ -256,7 +249,7 @@ void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     input.action = press ? pointer_input_action::down : pointer_input_action::up;
     input.changed = changed;
     // The state is from before the event: the changed button is added or taken away.
-    input.buttons = press ? (HeldButtons(event.state) | changed) : (HeldButtons(event.state) & ~changed);
+    input.buttons = press ? (PointerButtonsOfState(event.state) | changed) : (PointerButtonsOfState(event.state) & ~changed);
     const std::uint32_t flags = RecordButtons(event.state);
     input.record_buttons = press ? flags | RecordButtonOf(event.button) : flags & ~RecordButtonOf(event.button);
     OnPointer(handle, input);
@@ -275,7 +268,7 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
     if (made_by_pen(event.time)) return;
     pointer_input input = MouseAt(event.x, event.y);
     input.action = pointer_input_action::move;
-    input.buttons = HeldButtons(event.state);
+    input.buttons = PointerButtonsOfState(event.state);
     input.record_buttons = RecordButtons(event.state);
     OnPointer(handle, input);
 }
