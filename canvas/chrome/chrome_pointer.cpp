@@ -112,9 +112,8 @@ std::optional<std::uint32_t> CustomChromeZone(native_window handle, std::int32_t
 }
 
 bool OnCursorRequest(native_window handle) noexcept {
-    return WithWindow(handle, false, [&](canvas_window& window) {
-        return PointerLockHidesCursor(handle) || SetChromeCursor(window);
-    });
+    return WithWindow(handle, false,
+                      [&](canvas_window& window) { return PointerLockHidesCursor(handle) || SetChromeCursor(window); });
 }
 
 }  // namespace nevrane

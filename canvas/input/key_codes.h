@@ -6,6 +6,7 @@
 
 namespace nevrane {
 
+// clang-format off
 enum class key_code : std::uint8_t {
     none = 0,
     // Letters and the digit row.
@@ -26,6 +27,7 @@ enum class key_code : std::uint8_t {
     minus, equals, left_bracket, right_bracket, backslash, semicolon, apostrophe, grave, comma, period, slash,
     count  // not a key: the number of codes
 };
+// clang-format on
 
 inline constexpr std::size_t kKeyCodeCount = static_cast<std::size_t>(key_code::count);
 

@@ -77,9 +77,13 @@ clipboard_offer& ClipboardOffer() {
     return offer;
 }
 
-void OnClipboardRenderRequest(native_window) noexcept { GuardCallback([] { RenderText(); }); }
+void OnClipboardRenderRequest(native_window) noexcept {
+    GuardCallback([] { RenderText(); });
+}
 
-void OnClipboardRenderAll(native_window owner) noexcept { GuardCallback([&] { RenderAllFormats(owner); }); }
+void OnClipboardRenderAll(native_window owner) noexcept {
+    GuardCallback([&] { RenderAllFormats(owner); });
+}
 
 void OnClipboardLost(native_window owner) noexcept {
     GuardCallback([&] {

@@ -94,7 +94,7 @@ struct canvas_window {
     pointer_down_snapshot pointer_down;
     std::uint64_t touch_count = 0;
 
-    std::uint64_t modifiers = 0;  // modifier_* bits held now
+    std::uint64_t modifiers = 0;                            // modifier_* bits held now
     std::array<std::uint8_t, kKeyCodeCount> key_presses{};  // fresh presses not yet taken, by key code
     std::array<bool, kKeyCodeCount> keys_held{};
 

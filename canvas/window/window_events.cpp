@@ -30,8 +30,7 @@ void OnWindowMoved(native_window handle, std::int32_t x, std::int32_t y) noexcep
     });
 }
 
-void OnWindowResized(native_window handle, std::int32_t width, std::int32_t height,
-                     window_size_state state) noexcept {
+void OnWindowResized(native_window handle, std::int32_t width, std::int32_t height, window_size_state state) noexcept {
     WithWindow(handle, [&](canvas_window& window) {
         // A minimised window reports an empty client area; the record never holds 0.
         const std::int32_t new_width = width <= 0 ? 1 : width;

@@ -71,10 +71,12 @@ TEST(UnicodeText, LenientUtf8ReplacesEachInvalidByteAndKeepsTheRest) {
     const sample samples[] = {
         {"caf\xc3\xa9", U"caf\u00e9"},
         {"\xf0\x9f\x98\x80!", U"\U0001F600!"},
-        {"a\x80" "b", U"a\uFFFDb"},                  // stray continuation
-        {"\xc0\xaf", U"\uFFFD\uFFFD"},               // overlong: two bytes, neither valid alone
-        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},     // encoded surrogate
-        {"x\xe2\x82", U"x\uFFFD\uFFFD"},             // truncated at the end: never read past it
+        {"a\x80"
+         "b",
+         U"a\uFFFDb"},                            // stray continuation
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},            // overlong: two bytes, neither valid alone
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"x\xe2\x82", U"x\uFFFD\uFFFD"},          // truncated at the end: never read past it
         {"\xff\xfe", U"\uFFFD\uFFFD"},
     };
     for (const sample& s : samples) {

@@ -26,36 +26,36 @@ std::string Number(std::int64_t value) { return std::to_string(value); }
 
 // One line per event, with every field the event carries.
 std::string Describe(const canvas_event& queued) {
-    return std::visit(
-        overloaded{
-            [](const event::key& e) {
-                return std::string(e.down ? "key down " : "key up ") + e.name + " " + Number(e.scancode) + " " +
-                       Number(e.repeat) + " " + Number(e.modifiers);
-            },
-            [](const event::text& e) { return "text " + e.utf8; },
-            [](const event::composition& e) {
-                return "composition " + Number(e.composing) + " " + e.utf8 + " " + Number(e.caret);
-            },
-            [](const event::pointer& e) {
-                static const char* const actions[] = {"move", "down", "up", "cancel"};
-                static const char* const sources[] = {"mouse", "touch", "pen"};
-                return std::string("pointer ") + actions[static_cast<int>(e.action)] + " " +
-                       sources[static_cast<int>(e.source)] + " " + Number(e.id) + " " + Number(e.x) + " " +
-                       Number(e.y) + " " + Number(e.pressure) + " " + Number(e.buttons) + " " + Number(e.changed);
-            },
-            [](const event::wheel& e) { return "wheel " + Number(e.dx) + " " + Number(e.dy); },
-            [](const event::drop& e) {
-                std::string line = "drop " + Number(static_cast<std::int64_t>(e.paths.size()));
-                for (const std::string& path : e.paths) line += " " + path;
-                return line;
-            },
-            [](const event::resize& e) { return "resize " + Number(e.width) + " " + Number(e.height); },
-            [](const event::focus& e) { return "focus " + Number(e.focused); },
-            [](const event::close&) { return std::string("close"); },
-            [](const event::lifecycle& e) { return "lifecycle " + Number(static_cast<int>(e.kind)); },
-            [](const event::clipboard& e) { return "clipboard " + Number(static_cast<int>(e.kind)); },
-        },
-        queued);
+    return std::visit(overloaded{
+                          [](const event::key& e) {
+                              return std::string(e.down ? "key down " : "key up ") + e.name + " " + Number(e.scancode) +
+                                     " " + Number(e.repeat) + " " + Number(e.modifiers);
+                          },
+                          [](const event::text& e) { return "text " + e.utf8; },
+                          [](const event::composition& e) {
+                              return "composition " + Number(e.composing) + " " + e.utf8 + " " + Number(e.caret);
+                          },
+                          [](const event::pointer& e) {
+                              static const char* const actions[] = {"move", "down", "up", "cancel"};
+                              static const char* const sources[] = {"mouse", "touch", "pen"};
+                              return std::string("pointer ") + actions[static_cast<int>(e.action)] + " " +
+                                     sources[static_cast<int>(e.source)] + " " + Number(e.id) + " " + Number(e.x) +
+                                     " " + Number(e.y) + " " + Number(e.pressure) + " " + Number(e.buttons) + " " +
+                                     Number(e.changed);
+                          },
+                          [](const event::wheel& e) { return "wheel " + Number(e.dx) + " " + Number(e.dy); },
+                          [](const event::drop& e) {
+                              std::string line = "drop " + Number(static_cast<std::int64_t>(e.paths.size()));
+                              for (const std::string& path : e.paths) line += " " + path;
+                              return line;
+                          },
+                          [](const event::resize& e) { return "resize " + Number(e.width) + " " + Number(e.height); },
+                          [](const event::focus& e) { return "focus " + Number(e.focused); },
+                          [](const event::close&) { return std::string("close"); },
+                          [](const event::lifecycle& e) { return "lifecycle " + Number(static_cast<int>(e.kind)); },
+                          [](const event::clipboard& e) { return "clipboard " + Number(static_cast<int>(e.kind)); },
+                      },
+                      queued);
 }
 
 class EventQueueTest : public OneWindowTest<fake_platform> {

@@ -164,9 +164,9 @@ TEST_F(InputEventsTest, PointerSamplesOfEachSourceKeepTheirTypeButtonsAndPressur
         std::int64_t expected;
     };
     const pen_case cases[] = {
-        {pointer_input_action::move, 500, 500},  {pointer_input_action::down, 0, 0},
+        {pointer_input_action::move, 500, 500},   {pointer_input_action::down, 0, 0},
         {pointer_input_action::move, 1000, 1000}, {pointer_input_action::down, -1, 1000},
-        {pointer_input_action::up, -1, 0},       {pointer_input_action::move, -1, 0},
+        {pointer_input_action::up, -1, 0},        {pointer_input_action::move, -1, 0},
     };
     for (const pen_case& c : cases) {
         pointer_input pen = ContactSample(pointer_source::pen, c.action, 3, 50, 20, 150, 70);

@@ -72,10 +72,12 @@ TEST_F(KeyEventsTest, KeyEventsCarryTheNameScancodeAndTheModifiersWithoutTheKeyI
         event::key expected;
     };
     const key_case cases[] = {
-        {PressedKey(key_code::delete_key, modifier_control, false, 111), {true, "delete", 111, false, modifier_control}},
+        {PressedKey(key_code::delete_key, modifier_control, false, 111),
+         {true, "delete", 111, false, modifier_control}},
         {PressedKey(key_code::none, 0, false, 183), {true, "code:183", 183, false, 0}},
         {PressedKey(key_code::shift, modifier_shift, false, 42), {true, "shift", 42, false, 0}},
-        {ReleasedKey(key_code::control, modifier_control | modifier_alt, 29), {false, "control", 29, false, modifier_alt}},
+        {ReleasedKey(key_code::control, modifier_control | modifier_alt, 29),
+         {false, "control", 29, false, modifier_alt}},
         {PressedKey(key_code::keypad_5, 0, true, 76), {true, "kp5", 76, true, 0}},
         {ReleasedKey(key_code::none, modifier_shift, 0), {false, "code:0", 0, false, modifier_shift}},
     };

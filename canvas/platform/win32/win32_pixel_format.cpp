@@ -17,19 +17,32 @@ using get_pixel_format_attributes_fn = BOOL(WINAPI*)(HDC, int, int, UINT, const 
 int WglAttribute(int name) {
     namespace fa = format_attribute;
     switch (name) {
-        case fa::draw_to_window: return 0x2001;
-        case fa::support_opengl: return 0x2010;
-        case fa::double_buffer: return 0x2011;
-        case fa::pixel_type: return 0x2013;
-        case fa::colour_bits: return 0x2014;
-        case fa::red_bits: return 0x2015;
-        case fa::green_bits: return 0x2017;
-        case fa::blue_bits: return 0x2019;
-        case fa::alpha_bits: return 0x201B;
-        case fa::depth_bits: return 0x2022;
-        case fa::stencil_bits: return 0x2023;
-        case fa::framebuffer_srgb_capable: return 0x20A9;
-        default: return 0;
+        case fa::draw_to_window:
+            return 0x2001;
+        case fa::support_opengl:
+            return 0x2010;
+        case fa::double_buffer:
+            return 0x2011;
+        case fa::pixel_type:
+            return 0x2013;
+        case fa::colour_bits:
+            return 0x2014;
+        case fa::red_bits:
+            return 0x2015;
+        case fa::green_bits:
+            return 0x2017;
+        case fa::blue_bits:
+            return 0x2019;
+        case fa::alpha_bits:
+            return 0x201B;
+        case fa::depth_bits:
+            return 0x2022;
+        case fa::stencil_bits:
+            return 0x2023;
+        case fa::framebuffer_srgb_capable:
+            return 0x20A9;
+        default:
+            return 0;
     }
 }
 constexpr int kWglTypeRgba = 0x202B;

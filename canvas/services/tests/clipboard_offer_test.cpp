@@ -84,8 +84,8 @@ TEST_F(ClipboardOfferTest, DestroyingTheOwnerRendersTheTextOnceAndEndsTheOffer) 
     EXPECT_EQ(state.rendered, 1u);
     EXPECT_EQ(state.owner_destroyed, 1u);
     EXPECT_EQ(state.events, 2u);
-    EXPECT_EQ(QueuedEvents(),
-              (std::vector<clipboard_offer_kind>{clipboard_offer_kind::rendered, clipboard_offer_kind::owner_destroyed}));
+    EXPECT_EQ(QueuedEvents(), (std::vector<clipboard_offer_kind>{clipboard_offer_kind::rendered,
+                                                                 clipboard_offer_kind::owner_destroyed}));
 }
 
 TEST_F(ClipboardOfferTest, AnOwnerDestroyedAfterRenderingOrAfterLosingTheClipboardRendersNothingMore) {

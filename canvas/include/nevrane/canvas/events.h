@@ -58,8 +58,8 @@ namespace event {
 struct key {
     bool down = false;
     std::string name;
-    std::uint32_t scancode = 0;  // the physical key, as the system numbers it
-    bool repeat = false;         // a down event of a key held down
+    std::uint32_t scancode = 0;   // the physical key, as the system numbers it
+    bool repeat = false;          // a down event of a key held down
     std::uint32_t modifiers = 0;  // modifier_* bits held at the time
 };
 
@@ -121,9 +121,9 @@ struct clipboard {
 
 }  // namespace event
 
-using canvas_event = std::variant<event::key, event::text, event::composition, event::pointer, event::wheel,
-                                  event::drop, event::resize, event::focus, event::close, event::lifecycle,
-                                  event::clipboard>;
+using canvas_event =
+    std::variant<event::key, event::text, event::composition, event::pointer, event::wheel, event::drop, event::resize,
+                 event::focus, event::close, event::lifecycle, event::clipboard>;
 
 // The oldest event of the window the program opened last that it has not taken yet, after
 // pumping the window system's messages; empty when there is none or no window is open.

@@ -117,8 +117,7 @@ void OnCompositionEnded(native_window) noexcept { Record("composition ended"); }
 
 bool OnPointer(native_window, const pointer_input& pointer) noexcept {
     Recorded().pointers.push_back(pointer);
-    Record(pointer.made_up ? "made-up pointer" : "pointer", NameOf(pointer.action), pointer.client_x,
-           pointer.client_y);
+    Record(pointer.made_up ? "made-up pointer" : "pointer", NameOf(pointer.action), pointer.client_x, pointer.client_y);
     return Recorded().chrome_takes_pointer;
 }
 void OnWheel(native_window, const wheel_input& wheel) noexcept {

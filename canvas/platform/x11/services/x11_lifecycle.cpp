@@ -50,12 +50,11 @@ void x11_platform::register_session_notifications(native_window handle) {
     if (state_of(window) == nullptr) return;
     if (session_window_ == 0) session_window_ = window;
     if (session_services_) return;
-    session_services_ =
-        std::make_unique<x11_session_services>([this](lifecycle_kind kind) {
-            if (session_window_ != 0 && state_of(session_window_) != nullptr) {
-                OnLifecycle(static_cast<native_window>(session_window_), kind);
-            }
-        });
+    session_services_ = std::make_unique<x11_session_services>([this](lifecycle_kind kind) {
+        if (session_window_ != 0 && state_of(session_window_) != nullptr) {
+            OnLifecycle(static_cast<native_window>(session_window_), kind);
+        }
+    });
 }
 
 void x11_platform::unregister_session_notifications(native_window handle) {

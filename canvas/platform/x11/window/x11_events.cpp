@@ -138,7 +138,6 @@ void x11_platform::sleep_milliseconds(int milliseconds) {
     }
 }
 
-
 void x11_platform::update_client_position(Window window, x11_window_state& state, bool announce) {
     int x = 0;
     int y = 0;
@@ -155,9 +154,9 @@ void x11_platform::translate_configure(Window window, x11_window_state& state, c
         state.width = event.width;
         state.height = event.height;
         const auto handle = static_cast<native_window>(window);
-        const window_size_state size_state = state.iconic                 ? window_size_state::minimized
-                                             : window_maximized(handle)   ? window_size_state::maximized
-                                                                          : window_size_state::restored;
+        const window_size_state size_state = state.iconic               ? window_size_state::minimized
+                                             : window_maximized(handle) ? window_size_state::maximized
+                                                                        : window_size_state::restored;
         OnWindowResized(handle, state.width, state.height, size_state);
     }
     update_client_position(window, state, true);
@@ -249,7 +248,8 @@ void x11_platform::translate_button(const XButtonEvent& event, bool press) {
     input.action = press ? pointer_input_action::down : pointer_input_action::up;
     input.changed = changed;
     // The state is from before the event: the changed button is added or taken away.
-    input.buttons = press ? (PointerButtonsOfState(event.state) | changed) : (PointerButtonsOfState(event.state) & ~changed);
+    input.buttons =
+        press ? (PointerButtonsOfState(event.state) | changed) : (PointerButtonsOfState(event.state) & ~changed);
     const std::uint32_t flags = RecordButtons(event.state);
     input.record_buttons = press ? flags | RecordButtonOf(event.button) : flags & ~RecordButtonOf(event.button);
     OnPointer(handle, input);
