@@ -21,11 +21,12 @@ TITLE = "Nevrane / Input echo"
 class Echo:
     """input_echo with its standard output read line by line as it comes."""
 
-    def __init__(self, display, extra_env=None):
+    def __init__(self, display, extra_env=None, arguments=()):
         self.display = display
         env = dict(display.env, LC_ALL="C.UTF-8")
         env.update(extra_env or {})
-        self.process = subprocess.Popen([INPUT_ECHO], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.process = subprocess.Popen([INPUT_ECHO, *arguments], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()

@@ -47,6 +47,7 @@ void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, 
 
 bool x11_platform::peek_message(platform_message& message) {
     if (session_services_) session_services_->poll();
+    expire_stalled_transfers();
     dispatched_data_.reset();
     if (queue_.empty()) {
         Display* dpy = connection_ ? connection_->display() : nullptr;
