@@ -60,6 +60,7 @@ x11_connection::x11_connection() {
         io_error_handler_before = XSetIOErrorHandler(&EndOnLostConnection);
     }
     OwnDisplays().push_back(display_);
+    x11_error_trap::claim_owner(display_);
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
     auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
@@ -85,6 +86,7 @@ x11_connection::x11_connection() {
 x11_connection::~x11_connection() {
     if (display_ == nullptr) return;
     XCloseDisplay(display_);
+    x11_error_trap::forget_owner(display_);
     std::erase(OwnDisplays(), display_);
     // The handlers go back to what they were, unless someone replaced ours meanwhile.
     if (OwnDisplays().empty()) {

@@ -6,6 +6,7 @@ Environment: NEVRANE_INPUT_ECHO, NEVRANE_XDND_SOURCE (for the shared helpers),
 NEVRANE_HOSTILE_CLIENT and NEVRANE_CLIPBOARD_MANAGER (the tools)."""
 import os
 import subprocess
+import sys
 import time
 import unittest
 
@@ -64,6 +65,7 @@ class InputEchoHostileClientTest(unittest.TestCase):
         echo.xdotool("key", "o", "k")
         self.assertEqual(echo.typed_text("ok"), "ok")
         growth = peak_resident_kb(echo.process.pid) - baseline
+        print("peak resident memory grew by %d kB" % growth, file=sys.stderr)
         self.assertLess(growth, PEAK_GROWTH_BOUND_KB, "peak resident memory grew by %d kB" % growth)
         echo.xdotool("key", "Escape")
         self.assertEqual(echo.finish(), 0)
