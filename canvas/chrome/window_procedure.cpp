@@ -42,6 +42,7 @@ message_result HandleSize(canvas_window& window, native_window handle, message_w
     StampWindow(window, 0);
     RepaintBlank(window);
     PointerLockAfterSize(window, handle);
+    AccessibleRootAfterSize(window);
     return 0;
 }
 

@@ -54,6 +54,9 @@ void reset_accessibility_bridge_for_testing();
 // active root, otherwise the default processing asked for the root object id.
 message_result HandleAccessibilityRequest(canvas_window* window, native_window handle, message_wparam wparam);
 
+// The window's client area changed size: its published root takes the new size.
+void AccessibleRootAfterSize(canvas_window& window);
+
 // The description of an entry, as the backend publishes it (element 0 for a root).
 accessible_description DescribeEntry(const accessibility_entry& entry, std::int32_t element);
 

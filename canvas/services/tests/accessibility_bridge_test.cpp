@@ -266,6 +266,19 @@ TEST_F(AccessibilityBridgeTest, RefusedOperationsChangeNothing) {
     static_cast<void>(other);
 }
 
+TEST_F(AccessibilityBridgeTest, TheRootFollowsTheWindowsSize) {
+    canvas_window& window = Open();
+    ASSERT_EQ(RegisterAccessibleRoot("Root", ""), accessibility_result::accepted);
+    const native_accessible root = Bridge().roots[static_cast<std::size_t>(window.id - 1)].provider;
+    WindowProcedure(window.window, message::size, size_restored, pack_halves(321, 123));
+    EXPECT_EQ(platform.live.at(root).bounds.width, 321);
+    EXPECT_EQ(platform.live.at(root).bounds.height, 123);
+    const std::size_t updates = platform.updates.size();
+    // The same size again tells the backend nothing.
+    WindowProcedure(window.window, message::size, size_restored, pack_halves(321, 123));
+    EXPECT_EQ(platform.updates.size(), updates);
+}
+
 TEST_F(AccessibilityBridgeTest, ChangesReachTheBackend) {
     Open();
     RegisterAccessibleRoot("Root", "");
