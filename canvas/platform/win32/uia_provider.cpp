@@ -80,7 +80,8 @@ Interface* Referenced(uia_provider* provider) {
 UiaRect ScreenRect(HWND window, const accessible_bounds& bounds) {
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    return UiaRect{static_cast<double>(origin.x + bounds.x), static_cast<double>(origin.y + bounds.y),
+    // Summed as doubles: an element may lie anywhere the program put it, and the sum must not wrap.
+    return UiaRect{static_cast<double>(origin.x) + bounds.x, static_cast<double>(origin.y) + bounds.y,
                    static_cast<double>(bounds.width), static_cast<double>(bounds.height)};
 }
 
@@ -176,6 +177,8 @@ void uia_provider::Detach() {
 HRESULT uia_provider::QueryInterface(REFIID riid, void** object) {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
+    // The role and the root can change under an update from the program's thread.
+    std::lock_guard<std::mutex> guard(ProvidersLock());
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(IRawElementProviderSimple))) {
         *object = static_cast<IRawElementProviderSimple*>(this);
     } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragment))) {
@@ -373,7 +376,10 @@ HRESULT uia_provider::ElementProviderFromPoint(double x, double y, IRawElementPr
     const auto& elements = window_->elements;
     for (auto at = elements.rbegin(); at != elements.rend(); ++at) {
         const accessible_bounds& box = (*at)->data_.bounds;
-        if (point.x >= box.x && point.y >= box.y && point.x < box.x + box.width && point.y < box.y + box.height) {
+        // In 64 bits: the far edges of a box placed near the end of the range must not wrap.
+        const std::int64_t right = std::int64_t{box.x} + box.width;
+        const std::int64_t bottom = std::int64_t{box.y} + box.height;
+        if (point.x >= box.x && point.y >= box.y && point.x < right && point.y < bottom) {
             *found = Referenced<IRawElementProviderFragment>(*at);
             return S_OK;
         }
