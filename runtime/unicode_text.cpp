@@ -4,37 +4,46 @@
 
 namespace nevrane {
 
+namespace {
+
+// Decodes the sequence at text[i]; answers its length and the value, or 0 when it is not a
+// valid, shortest-form sequence of a scalar value.
+std::size_t DecodeOne(std::string_view text, std::size_t i, std::uint32_t& code) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    std::size_t extra;
+    std::uint32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, code = lead & 0x1Fu, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, code = lead & 0x0Fu, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, code = lead & 0x07u, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - i <= extra) return 0;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return extra + 1;
+}
+
+}  // namespace
+
 std::optional<std::u16string> utf8_to_utf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
-            ++i;
-            continue;
-        }
-        int extra;
-        std::uint32_t code;
-        std::uint32_t minimum;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1, code = lead & 0x1Fu, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2, code = lead & 0x0Fu, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3, code = lead & 0x07u, minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (size - i <= static_cast<std::size_t>(extra)) return std::nullopt;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t code = 0;
+        const std::size_t length = DecodeOne(text, i, code);
+        if (length == 0) return std::nullopt;
         if (code >= 0x10000) {
             code -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
@@ -42,7 +51,29 @@ std::optional<std::u16string> utf8_to_utf16(const std::string& text) {
         } else {
             out.push_back(static_cast<char16_t>(code));
         }
-        i += static_cast<std::size_t>(extra) + 1;
+        i += length;
+    }
+    return out;
+}
+
+std::u32string utf8_to_code_points_lenient(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t code = 0;
+        const std::size_t length = DecodeOne(text, i, code);
+        out.push_back(length == 0 ? U'\uFFFD' : static_cast<char32_t>(code));
+        i += length == 0 ? 1 : length;
+    }
+    return out;
+}
+
+std::string utf8_lenient(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : utf8_to_code_points_lenient(text)) {
+        char bytes[4];
+        out.append(bytes, encode_utf8(static_cast<std::uint32_t>(c), bytes));
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
-#include "canvas/input/input_names.h"
+#include "canvas/input/key_names.h"
 
 namespace nevrane {
 
@@ -37,18 +37,18 @@ std::int32_t MouseY() {
 
 bool MouseDown(const std::string& name) {
     if (!AnyWindowForeground()) return false;
-    const int button = MouseButtonForName(name);
+    const std::uint32_t button = MouseButtonForName(name);
     return button != 0 && Platform().button_down(button);
 }
 
 bool KeyPressed(const std::string& name) {
     PumpMessages();
     canvas_window* window = CurrentWindow();
-    const int key = VirtualKeyForName(name);
+    const auto key = static_cast<std::size_t>(KeyForName(name));
     if (window == nullptr || !window->open || !window->focused || window->window == native_window::none) return false;
     if (Platform().foreground_window() != window->window) return false;
-    if (key < 1 || key > 255) return false;
-    std::uint8_t& presses = window->key_presses[static_cast<std::size_t>(key)];
+    if (key == 0 || key >= kKeyCodeCount) return false;
+    std::uint8_t& presses = window->key_presses[key];
     if (presses == 0) return false;
     --presses;
     return true;

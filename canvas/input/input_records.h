@@ -49,7 +49,6 @@ struct text_input_state {
     std::uint64_t typed_revision = 0;
     // Characters left out because the text was full; the reader learns of them with the text.
     std::uint64_t typed_dropped = 0;
-    std::uint16_t pending_high_surrogate = 0;
     std::string composition;  // UTF-8
     std::uint64_t composition_revision = 0;
     bool composing = false;

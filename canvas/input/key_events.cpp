@@ -1,50 +1,59 @@
 #include "canvas/input/key_events.h"
 
-#include "canvas/window/canvas_runtime.h"
+#include "canvas/input/event_queue.h"
+#include "canvas/input/key_names.h"
+#include "canvas/window/event_target.h"
 
 namespace nevrane {
 
 namespace {
 
-std::uint64_t ModifierBit(message_wparam key) {
+std::uint64_t ModifierBit(key_code key) {
     switch (key) {
-        case 16:
+        case key_code::shift:
             return modifier_shift;
-        case 17:
+        case key_code::control:
             return modifier_control;
-        case 18:
+        case key_code::alt:
             return modifier_alt;
         default:
             return 0;
     }
 }
 
-// A repeat count above 1, or the key was already down.
-constexpr std::uint64_t kRepeatBits = 0x4000FFFEu;
+std::string EventName(const key_input& key) {
+    const std::string_view name = KeyName(key.key);
+    if (!name.empty()) return std::string(name);
+    return "code:" + std::to_string(key.scancode);
+}
 
 }  // namespace
 
-void RecordKeyEvent(canvas_window& window, message_wparam key, message_lparam lparam, bool is_down) {
-    window.event_payload_first = key;
-    window.event_payload_second = key;
-    const std::uint64_t bit = ModifierBit(key);
-    if (is_down) {
-        window.modifiers |= bit;
-    } else {
-        window.modifiers &= ~bit;
-    }
-    window.event_modifiers = window.modifiers;
-    window.event_fixed_fields = {1, 1, 0};
-    // Every release has the previous-state bit set, so only a press can be a repeat: a release
-    // is always stamped as one.
-    const bool repeat = is_down && (static_cast<std::uint64_t>(lparam) & kRepeatBits) != 0;
-    window.event_repeat = repeat ? 1 : 0;
-    if (!is_down) {
-        StampWindow(window, event_key_up);
-        return;
-    }
-    if (!repeat && key <= 255 && window.key_presses[key] < 255) ++window.key_presses[key];
-    StampWindow(window, event_key_down);
+void OnKey(native_window handle, const key_input& key) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
+        const auto index = static_cast<std::size_t>(key.key);
+        const bool known = key.key != key_code::none && index < kKeyCodeCount;
+        window.event_payload_first = index;
+        window.event_payload_second = index;
+        // The system's view of the modifiers wins: a modifier released while another window had
+        // the focus must not stay held here.
+        const std::uint64_t bit = ModifierBit(key.key);
+        window.modifiers = key.down ? (key.modifiers | bit) : (key.modifiers & ~bit);
+        if (known) window.keys_held[index] = key.down;
+        window.event_modifiers = window.modifiers;
+        window.event_fixed_fields = {1, 1, 0};
+        // Only a press can be a repeat.
+        const bool repeat = key.down && key.repeat;
+        window.event_repeat = repeat ? 1 : 0;
+        if (!key.down) {
+            StampWindow(window, event_key_up);
+        } else {
+            if (!repeat && known && window.key_presses[index] < 255) ++window.key_presses[index];
+            StampWindow(window, event_key_down);
+        }
+        QueueEvent(window, event::key{key.down, EventName(key), key.scancode, repeat,
+                                       static_cast<std::uint32_t>(key.modifiers & ~bit)});
+    });
 }
 
 }  // namespace nevrane

@@ -1,16 +1,43 @@
 #include "canvas/input/pointer_events.h"
 
-#include "canvas/window/canvas_runtime.h"
-
-#include <vector>
+#include "canvas/chrome/chrome_pointer.h"
+#include "canvas/input/event_queue.h"
+#include "canvas/window/event_target.h"
 
 namespace nevrane {
 
 namespace {
 
-// A mouse message the system made up from touch or pen contact; the contact arrives itself.
-bool SynthesisedFromTouchOrPen() {
-    return (Platform().message_extra_information() & synthesised_pointer_mask) == synthesised_pointer_signature;
+std::uint64_t RecordKind(pointer_input_action action) {
+    switch (action) {
+        case pointer_input_action::down:
+            return event_pointer_down;
+        case pointer_input_action::up:
+            return event_pointer_up;
+        case pointer_input_action::cancel:
+            return event_pointer_cancelled;
+        case pointer_input_action::capture_lost:
+            return event_capture_lost;
+        case pointer_input_action::move:
+            break;
+    }
+    return event_pointer_move;
+}
+
+std::int64_t RecordType(pointer_source source) {
+    switch (source) {
+        case pointer_source::touch:
+            return pointer_type_touch;
+        case pointer_source::pen:
+            return pointer_type_pen;
+        case pointer_source::mouse:
+            break;
+    }
+    return pointer_type_mouse;
+}
+
+bool HoldsCapture(const canvas_window& window) {
+    return window.window != native_window::none && Platform().capture_window() == window.window;
 }
 
 void TakePointerDownSnapshot(canvas_window& window) {
@@ -26,122 +53,91 @@ void TakePointerDownSnapshot(canvas_window& window) {
                            record.in_contact};
 }
 
-std::uint64_t PointerMessageKind(message_id id) {
-    if (id == message::pointer_down) return event_pointer_down;
-    if (id == message::pointer_up) return event_pointer_up;
-    return event_pointer_move;
-}
-
-// The system's pen pressure runs 0..1024.
-std::int64_t ScaledPenPressure(std::uint32_t pressure) {
-    const std::uint64_t scaled = static_cast<std::uint64_t>(pressure) * 1000u;
-    return scaled > 1023999u ? 1000 : static_cast<std::int64_t>(scaled >> 10);
-}
-
-}  // namespace
-
-void RecordPointerEvent(canvas_window& window, std::uint64_t kind, std::int64_t id, std::int64_t type,
-                        message_wparam wparam, message_lparam lparam, std::int64_t pressure, bool is_pointer_message) {
-    if (type == pointer_type_mouse && kind <= event_wheel && SynthesisedFromTouchOrPen()) return;
-    canvas_platform& platform = Platform();
-    pointer_event_record& record = window.pointer;
-    record.id = id;
-    record.type = type;
-    record.buttons = is_pointer_message ? static_cast<std::int64_t>((wparam >> 16) & 0x1F)
-                                        : static_cast<std::int64_t>(wparam & 0xFFFF);
-    record.pressure = pressure != pressure_unset ? pressure : (kind == event_pointer_down ? 1000 : 0);
-    record.reserved = 0;
-    record.wheel = kind == event_wheel ? static_cast<std::int16_t>((wparam >> 16) & 0xFFFF) : 0;
-    record.raw_x = signed_low_half(lparam);
-    record.raw_y = signed_high_half(lparam);
-    screen_point client{signed_low_half(lparam), signed_high_half(lparam)};
-    if (is_pointer_message) platform.screen_to_client(window.window, client);
-    record.client_x = client.x;
-    record.client_y = client.y;
-    if (kind == event_capture_lost || kind == event_pointer_cancelled) {
-        record.in_contact = 0;
-    } else if (kind == event_pointer_down) {
-        record.in_contact = 1;
-    } else {
-        record.in_contact = window.window != native_window::none && platform.capture_window() == window.window;
-    }
-    record.capture_lost = kind == event_capture_lost;
-    record.cancelled = kind == event_pointer_cancelled;
+void Stamp(canvas_window& window, std::uint64_t kind) {
     StampWindow(window, kind);
     window.pointer_sequence = window.last_input_sequence;
     window.pointer_kind = kind;
     if (kind == event_pointer_down) TakePointerDownSnapshot(window);
 }
 
-void RecordMouseEvent(canvas_window& window, std::uint64_t kind, message_wparam wparam, message_lparam lparam) {
-    RecordPointerEvent(window, kind, 1, pointer_type_mouse, wparam, lparam, pressure_unset, false);
+void RecordPointer(canvas_window& window, const pointer_input& input) {
+    const std::uint64_t kind = RecordKind(input.action);
+    pointer_event_record& record = window.pointer;
+    record = {};
+    record.id = input.id;
+    record.type = RecordType(input.source);
+    record.buttons = input.record_buttons;
+    record.pressure = input.pressure >= 0 ? input.pressure : (kind == event_pointer_down ? 1000 : 0);
+    record.client_x = input.client_x;
+    record.client_y = input.client_y;
+    record.raw_x = input.raw_x;
+    record.raw_y = input.raw_y;
+    if (input.touch_report) {
+        ++window.touch_count;
+        record.in_contact = kind == event_pointer_down;
+    } else if (kind == event_capture_lost || kind == event_pointer_cancelled) {
+        record.in_contact = 0;
+    } else {
+        record.in_contact = kind == event_pointer_down || HoldsCapture(window);
+    }
+    record.capture_lost = kind == event_capture_lost;
+    record.cancelled = kind == event_pointer_cancelled;
+    Stamp(window, kind);
 }
 
-message_result HandleTouch(canvas_window& window, message_wparam wparam, message_lparam touch) {
-    canvas_platform& platform = Platform();
-    const std::size_t count = wparam & 0xFFFF;
-    std::vector<touch_contact> contacts(count);
-    if (count == 0 || !platform.read_touch_contacts(touch, contacts.data(), count)) {
-        platform.close_touch_data(touch);
-        return 0;
+pointer_action QueuedAction(pointer_input_action action) {
+    switch (action) {
+        case pointer_input_action::down:
+            return pointer_action::down;
+        case pointer_input_action::up:
+            return pointer_action::up;
+        case pointer_input_action::cancel:
+        case pointer_input_action::capture_lost:
+            return pointer_action::cancel;
+        case pointer_input_action::move:
+            break;
     }
-    for (const touch_contact& contact : contacts) {
-        ++window.touch_count;
-        const std::int32_t screen_x = contact.x_hundredths / 100;
-        const std::int32_t screen_y = contact.y_hundredths / 100;
-        screen_point client{screen_x, screen_y};
-        platform.screen_to_client(window.window, client);
-        const std::uint64_t kind = (contact.flags & touch_contact_down) != 0 ? event_pointer_down
-                                   : (contact.flags & touch_contact_up) != 0 ? event_pointer_up
-                                                                             : event_pointer_move;
+    return pointer_action::move;
+}
+
+}  // namespace
+
+bool OnPointer(native_window handle, const pointer_input& input) noexcept {
+    return WithWindow(handle, false, [&](canvas_window& window) {
+        RecordPointer(window, input);
+        // A lost capture cancels only a contact the program saw begin and not end.
+        const bool lost_nothing = input.action == pointer_input_action::capture_lost && window.queued_buttons == 0;
+        if (lost_nothing) return ChromeTakesPointer(window, input);
+        window.queued_buttons = input.action == pointer_input_action::capture_lost ? 0 : input.buttons;
+        event::pointer queued;
+        queued.action = QueuedAction(input.action);
+        queued.source = input.source;
+        queued.id = input.id;
+        queued.x = input.client_x;
+        queued.y = input.client_y;
+        queued.pressure = static_cast<std::int32_t>(window.pointer.pressure);
+        queued.buttons = input.buttons;
+        queued.changed = input.changed;
+        QueueEvent(window, queued);
+        return ChromeTakesPointer(window, input);
+    });
+}
+
+void OnWheel(native_window handle, const wheel_input& wheel) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
         pointer_event_record& record = window.pointer;
         record = {};
-        record.id = contact.id;
-        record.type = pointer_type_touch;
-        record.buttons = (contact.flags >> 1) & 1;
-        record.pressure = kind == event_pointer_down ? 1000 : 0;
-        record.client_x = client.x;
-        record.client_y = client.y;
-        record.raw_x = screen_x;
-        record.raw_y = screen_y;
-        record.in_contact = kind == event_pointer_down;
-        StampWindow(window, kind);
-        window.pointer_sequence = window.last_input_sequence;
-        window.pointer_kind = kind;
-        window.pointer_kind = kind;
-        if (kind == event_pointer_down) TakePointerDownSnapshot(window);
-    }
-    platform.close_touch_data(touch);
-    return 0;
-}
-
-message_result HandlePointerMessage(canvas_window& window, message_id id, message_wparam wparam,
-                                    message_lparam lparam) {
-    canvas_platform& platform = Platform();
-    const auto pointer_id = static_cast<std::uint32_t>(wparam & 0xFFFF);
-    pointer_device device = pointer_device::other;
-    if (!platform.pointer_device_of(pointer_id, device)) return 0;
-    const std::uint64_t kind = PointerMessageKind(id);
-    const std::int64_t contact_pressure = kind == event_pointer_down ? 1000 : 0;
-    switch (device) {
-        case pointer_device::mouse:
-            RecordPointerEvent(window, kind, pointer_id, pointer_type_mouse, wparam, lparam, contact_pressure, true);
-            break;
-        case pointer_device::touch:
-            RecordPointerEvent(window, kind, pointer_id, pointer_type_touch, wparam, lparam, contact_pressure, true);
-            break;
-        case pointer_device::pen: {
-            pen_sample pen;
-            const std::int64_t pressure = platform.read_pen(pointer_id, pen) && pen.has_pressure
-                                              ? ScaledPenPressure(pen.pressure)
-                                              : contact_pressure;
-            RecordPointerEvent(window, kind, pointer_id, pointer_type_pen, wparam, lparam, pressure, true);
-            break;
-        }
-        case pointer_device::other:
-            break;
-    }
-    return 0;
+        record.id = 1;
+        record.type = pointer_type_mouse;
+        record.buttons = wheel.record_buttons;
+        record.wheel = wheel.dy;
+        // The wheel reports where the pointer was on the screen; kept as it came.
+        record.client_x = record.raw_x = wheel.screen_x;
+        record.client_y = record.raw_y = wheel.screen_y;
+        record.in_contact = HoldsCapture(window);
+        Stamp(window, event_wheel);
+        QueueEvent(window, event::wheel{wheel.dx, wheel.dy});
+    });
 }
 
 }  // namespace nevrane

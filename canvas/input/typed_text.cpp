@@ -1,17 +1,19 @@
 #include "canvas/input/typed_text.h"
 
-#include "canvas/window/canvas_runtime.h"
+#include "canvas/input/event_queue.h"
+#include "canvas/window/event_target.h"
 #include "nevrane/runtime/unicode_text.h"
 
 #include <algorithm>
-#include <array>
 
 namespace nevrane {
 
 namespace {
 
-bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Characters that are text: no controls, no surrogates, nothing beyond Unicode.
+bool IsTypedCharacter(std::uint32_t c) { return c >= 32 && c != 127 && c <= 0x10FFFF && !IsSurrogate(c); }
 
 void ClearComposition(canvas_window& window, bool composing) {
     window.text.composing = composing;
@@ -19,41 +21,25 @@ void ClearComposition(canvas_window& window, bool composing) {
     ++window.text.composition_revision;
 }
 
-// The input-method string of one part, at most 512 bytes of it, as UTF-16 units.
-std::size_t ReadCompositionUnits(canvas_window& window, composition_part part,
-                                 std::array<std::uint16_t, kCompositionBufferBytes / 2>& units) {
-    canvas_platform& platform = Platform();
-    const std::int64_t size = platform.composition_string_bytes(window.window, part);
-    if (size <= 0) return 0;
-    const auto limit =
-        static_cast<std::size_t>(std::min<std::int64_t>(size, kCompositionBufferBytes)) & ~std::size_t{1};
-    const std::int64_t read = platform.read_composition_string(window.window, part, units.data(), limit);
-    if (read <= 0) return 0;
-    return std::min(static_cast<std::size_t>(read), limit) / 2;
+std::string Utf8Of(std::uint32_t c) {
+    char bytes[4];
+    return std::string(bytes, encode_utf8(c, bytes));
+}
+
+// At most `limit` bytes of valid UTF-8, cut before a character that would not fit.
+std::string BoundedUtf8(std::string_view text, std::size_t limit) {
+    std::string clean = utf8_lenient(text);
+    if (clean.size() <= limit) return clean;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80) --end;
+    clean.resize(end);
+    return clean;
 }
 
 }  // namespace
 
-void AppendTypedUnit(canvas_window& window, std::uint32_t unit) {
-    text_input_state& text = window.text;
-    if (IsHighSurrogate(unit)) {
-        text.pending_high_surrogate = static_cast<std::uint16_t>(unit);
-        return;
-    }
-    std::uint32_t code_point = unit;
-    if (IsLowSurrogate(unit)) {
-        const std::uint32_t high = text.pending_high_surrogate;
-        text.pending_high_surrogate = 0;
-        if (high == 0) return;
-        code_point = 0x10000 + (high - 0xD800) * 0x400 + (unit - 0xDC00);
-    } else {
-        text.pending_high_surrogate = 0;
-    }
-    AppendTypedCodePoint(window, code_point);
-}
-
 void AppendTypedCodePoint(canvas_window& window, std::uint32_t c) {
-    if (c < 32 || c == 127 || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return;
+    if (!IsTypedCharacter(c)) return;
     char bytes[4];
     const std::size_t count = encode_utf8(c, bytes);
     text_input_state& text = window.text;
@@ -72,37 +58,62 @@ void StartComposition(canvas_window& window) {
 
 void EndComposition(canvas_window& window) { ClearComposition(window, false); }
 
-bool HandleComposition(canvas_window& window, message_lparam lparam) {
-    composition_part part;
-    if ((lparam & composition_has_result) != 0) {
-        part = composition_part::result;
-    } else if ((lparam & composition_has_composition) != 0) {
-        part = composition_part::composition;
-    } else {
-        return false;
-    }
-    std::array<std::uint16_t, kCompositionBufferBytes / 2> units{};
-    const std::size_t count = ReadCompositionUnits(window, part, units);
-    text_input_state& text = window.text;
-    if (part == composition_part::result) {
-        for (std::size_t i = 0; i < count; ++i) AppendTypedUnit(window, units[i]);
-        text.pending_high_surrogate = 0;
-        ClearComposition(window, false);
-    } else {
-        text.composing = true;
-        text.composition = utf16_to_utf8_lenient(units.data(), count, unpaired_surrogate::drop);
-        ++text.composition_revision;
-    }
-    PlaceImeWindows(window);
-    return true;
-}
-
 void PlaceImeWindows(canvas_window& window) {
     const text_input_state& text = window.text;
     if (window.window == native_window::none || text.caret_x < 0 || text.caret_y < 0 || text.caret_height <= 0) return;
     const std::int64_t below = static_cast<std::int64_t>(text.caret_y) + text.caret_height;
     const auto candidate_y = static_cast<std::int32_t>(std::min<std::int64_t>(below, INT32_MAX));
     Platform().place_input_method_windows(window.window, {text.caret_x, text.caret_y}, {text.caret_x, candidate_y});
+}
+
+void OnText(native_window handle, char32_t code_point) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
+        const auto c = static_cast<std::uint32_t>(code_point);
+        if (!IsTypedCharacter(c)) return;
+        AppendTypedCodePoint(window, c);
+        QueueEvent(window, event::text{Utf8Of(c)});
+    });
+}
+
+void OnCompositionStarted(native_window handle) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
+        StartComposition(window);
+        QueueEvent(window, event::composition{true, {}, 0});
+    });
+}
+
+void OnCompositionChanged(native_window handle, std::string_view utf8, std::int32_t caret) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
+        text_input_state& text = window.text;
+        text.composing = true;
+        text.composition = BoundedUtf8(utf8, kCompositionTextLimit);
+        ++text.composition_revision;
+        PlaceImeWindows(window);
+        const auto size = static_cast<std::int32_t>(text.composition.size());
+        QueueEvent(window, event::composition{true, text.composition, std::clamp(caret, 0, size)});
+    });
+}
+
+void OnCompositionCommitted(native_window handle, std::string_view utf8) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
+        std::string typed;
+        for (const char32_t c : utf8_to_code_points_lenient(utf8)) {
+            if (!IsTypedCharacter(static_cast<std::uint32_t>(c))) continue;
+            AppendTypedCodePoint(window, static_cast<std::uint32_t>(c));
+            typed += Utf8Of(static_cast<std::uint32_t>(c));
+        }
+        ClearComposition(window, false);
+        PlaceImeWindows(window);
+        if (!typed.empty()) QueueEvent(window, event::text{std::move(typed)});
+        QueueEvent(window, event::composition{false, {}, 0});
+    });
+}
+
+void OnCompositionEnded(native_window handle) noexcept {
+    WithWindow(handle, [&](canvas_window& window) {
+        EndComposition(window);
+        QueueEvent(window, event::composition{false, {}, 0});
+    });
 }
 
 }  // namespace nevrane

@@ -27,7 +27,4 @@ struct accessible_invocation {
     std::int32_t element = 0;
 };
 
-// The object id of a get-object request that asks for the root provider.
-inline constexpr std::intptr_t accessibility_root_object_id = -25;
-
 }  // namespace nevrane

@@ -1,13 +1,11 @@
 #pragma once
 // The window system layer: every operation the canvas runtime needs from the system, one virtual
-// each. The registry, frames, shapes, the window procedure and the input queries are written
-// against this class only; each backend (Xlib + GLX, Win32 + WGL) implements it, and unit tests
-// install a double.
+// each. The registry, frames, shapes, the chrome and the input queries are written against this
+// class only; each backend (Xlib + GLX, Win32 + WGL) implements it, and unit tests install a
+// double. Events travel the other way, through the neutral functions of platform_events.h.
 #include "canvas/platform/accessible_object.h"
-#include "canvas/platform/input_data.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/text_face.h"
-#include "canvas/chrome/window_messages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +13,6 @@
 #include <string>
 
 namespace nevrane {
-
-// The window procedure a backend calls for every message of a canvas window.
-using window_procedure_fn = message_result (*)(native_window, message_id, message_wparam, message_lparam);
 
 // The separate blend function (source colour, destination colour, source alpha, destination
 // alpha), as loaded from the OpenGL driver.
@@ -91,13 +86,6 @@ struct current_binding {
     native_context context = native_context::none;
 };
 
-struct platform_message {
-    native_window window = native_window::none;
-    message_id id = 0;
-    message_wparam wparam = 0;
-    message_lparam lparam = 0;
-};
-
 struct canvas_point {
     float x = 0.0f;
     float y = 0.0f;
@@ -110,12 +98,12 @@ public:
     virtual ~canvas_platform() = default;
 
     // --- Windows ---
-    // Registers both window classes with the runtime's procedure (and whatever per-process
-    // set-up the system wants, such as DPI awareness).
-    virtual void register_window_classes(window_procedure_fn procedure) = 0;
+    // Registers both window classes (and whatever per-process set-up the system wants, such as
+    // DPI awareness).
+    virtual void register_window_classes() = 0;
     // A top-level window with the given client size; none when the system refuses.
     virtual native_window create_window(const window_creation& creation) = 0;
-    // Destroys the window; its destroy message reaches the procedure before this returns.
+    // Destroys the window; OnWindowDestroyed reaches the shared code before this returns.
     virtual void destroy_window(native_window window) = 0;
     virtual void show_window(native_window window, show_command command) = 0;
     virtual void update_window(native_window window) = 0;
@@ -163,13 +151,10 @@ public:
     virtual void swap_buffers(native_surface surface) = 0;
     virtual blend_func_separate_fn load_blend_func_separate() { return nullptr; }
 
-    // --- Message queue ---
-    // Takes one pending message of the calling thread without waiting.
-    virtual bool peek_message(platform_message& message) = 0;
-    virtual void translate_message(const platform_message& /*message*/) {}
-    virtual message_result dispatch_message(const platform_message& message) = 0;
-    virtual message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                                    message_lparam lparam) = 0;
+    // --- Event queue ---
+    // Takes one waiting native event of the calling thread without waiting and delivers what it
+    // means through the functions of platform_events.h; false when nothing was waiting.
+    virtual bool dispatch_next_event() = 0;
     // One slice of the frame-pacing wait; resumes after signals.
     virtual void sleep_milliseconds(int milliseconds) = 0;
 
@@ -177,8 +162,8 @@ public:
     virtual native_window foreground_window() = 0;
     virtual bool cursor_position(screen_point& point) = 0;
     virtual bool screen_to_client(native_window window, screen_point& point) = 0;
-    // Whether the mouse button with this virtual-key code (1 left, 2 right, 4 middle) is held now.
-    virtual bool button_down(int virtual_key) = 0;
+    // Whether the mouse button (pointer_button_left, _right or _middle) is held now.
+    virtual bool button_down(std::uint32_t button) = 0;
     virtual void set_cursor(cursor_shape /*shape*/) {}
     // The cursor over a resize zone of the custom chrome (the zone numbers of canvas/hit_zone.h).
     // Systems whose cursors tell an edge or corner apart (not just its axis) override this.
@@ -207,20 +192,12 @@ public:
     virtual void unclip_cursor() {}
     // No cursor image while the pointer is over the window.
     virtual void hide_cursor(native_window window) { static_cast<void>(window); }
-    // Starts raw (unaccelerated, relative) mouse reports as raw input messages to the window.
+    // Starts raw (unaccelerated, relative) mouse reports for the window (delivered as OnRawMotion).
     virtual bool register_raw_mouse(native_window window) {
         static_cast<void>(window);
         return false;
     }
     virtual void unregister_raw_mouse() {}
-    // Copies the report named by a raw input message's lparam into the buffer in the classic
-    // 64-bit raw input layout (24-byte header, then the device data); answers the bytes copied.
-    virtual std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) {
-        static_cast<void>(input);
-        static_cast<void>(buffer);
-        static_cast<void>(size);
-        return 0;
-    }
 
     // --- Clipboard (optional: without it no text is ever offered) ---
     // A block holding the UTF-8 text until the clipboard takes it; none when it cannot be made.
@@ -230,7 +207,7 @@ public:
     }
     virtual void free_text_block(native_text_block block) { static_cast<void>(block); }
     // Makes the window the clipboard's owner with Unicode text that is rendered only when some
-    // program asks for it (the render-format message); false when the clipboard refused.
+    // program asks for it (OnClipboardRenderRequest); false when the clipboard refused.
     virtual bool offer_clipboard_text(native_window owner) {
         static_cast<void>(owner);
         return false;
@@ -248,81 +225,13 @@ public:
         return false;
     }
 
-    // --- Pointer, touch, text and drop data of the message being dispatched ---
-    // Systems without such input keep these bodies: no extra information, no touch contacts,
-    // no known pointer device, no input-method context and empty drops.
-
-    // The extra information the system attached to the message being dispatched.
-    virtual std::uintptr_t message_extra_information() { return 0; }
-    // Fills `count` contacts of the touch message whose data is `touch`; false when unreadable.
-    virtual bool read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) {
-        static_cast<void>(touch);
-        static_cast<void>(contacts);
-        static_cast<void>(count);
-        return false;
-    }
-    // Lets the system release a touch message's data.
-    virtual void close_touch_data(message_lparam touch) { static_cast<void>(touch); }
-    // The device behind the pointer id of a pointer message; false when it cannot be told.
-    virtual bool pointer_device_of(std::uint32_t pointer_id, pointer_device& device) {
-        static_cast<void>(pointer_id);
-        static_cast<void>(device);
-        return false;
-    }
-    // The pen state behind a pen pointer message; false when it cannot be read.
-    virtual bool read_pen(std::uint32_t pointer_id, pen_sample& pen) {
-        static_cast<void>(pointer_id);
-        static_cast<void>(pen);
-        return false;
-    }
-    // Byte size of the window's input-method string (UTF-16 units, two bytes each); negative
-    // when the window has no input-method context.
-    virtual std::int64_t composition_string_bytes(native_window window, composition_part part) {
-        static_cast<void>(window);
-        static_cast<void>(part);
-        return -1;
-    }
-    // Copies at most byte_limit bytes of that string into units; answers the bytes copied.
-    virtual std::int64_t read_composition_string(native_window window, composition_part part, std::uint16_t* units,
-                                                 std::size_t byte_limit) {
-        static_cast<void>(window);
-        static_cast<void>(part);
-        static_cast<void>(units);
-        static_cast<void>(byte_limit);
-        return 0;
-    }
+    // --- Input method ---
     // Puts the composition window at one point and the candidate window at another (client
     // coordinates); the candidate window keeps out of the caret's rectangle.
     virtual void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) {
         static_cast<void>(window);
         static_cast<void>(composition);
         static_cast<void>(candidate);
-    }
-    // The number of files in the drop whose data is `drop`.
-    virtual std::uint32_t dropped_file_count(message_wparam drop) {
-        static_cast<void>(drop);
-        return 0;
-    }
-    // Length in UTF-16 units of the drop's path at index (0 when there is none).
-    virtual std::uint32_t dropped_path_length(message_wparam drop, std::uint32_t index) {
-        static_cast<void>(drop);
-        static_cast<void>(index);
-        return 0;
-    }
-    // Copies the path at index, at most capacity - 1 units and a terminating zero; answers the
-    // units copied without the zero.
-    virtual std::uint32_t read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
-                                            std::uint32_t capacity) {
-        static_cast<void>(drop);
-        static_cast<void>(index);
-        static_cast<void>(units);
-        static_cast<void>(capacity);
-        return 0;
-    }
-    // Ends the drop and releases its data; `accepted` tells the source whether a path was taken.
-    virtual void finish_drop(message_wparam drop, bool accepted) {
-        static_cast<void>(drop);
-        static_cast<void>(accepted);
     }
 
     // --- Text ---
@@ -383,11 +292,6 @@ public:
     // Looks up the system's accessibility entry points (on the first request a root serves);
     // true when a root's object can be handed to a client.
     virtual bool load_accessibility_entry_points() { return false; }
-    // Answers a get-object request with a root's object.
-    virtual message_result return_accessible(native_window /*window*/, message_wparam /*wparam*/,
-                                             message_lparam /*object_id*/, native_accessible /*root*/) {
-        return 0;
-    }
     // One invocation a client asked for since the last call; false when there is none.
     virtual bool take_accessible_invocation(accessible_invocation& /*invocation*/) { return false; }
     // Serves pending accessibility requests without waiting; called by every message pump.

@@ -1,5 +1,9 @@
 #include "canvas/services/accessibility_bridge.h"
 
+#include "canvas/platform/platform_events.h"
+#include "canvas/window/callback_failure.h"
+#include "canvas/window/canvas_runtime.h"
+
 #include "canvas/services/integration_hooks.h"
 #include "canvas/platform/platform.h"
 
@@ -38,27 +42,24 @@ accessible_description DescribeEntry(const accessibility_entry& entry, std::int3
     return description;
 }
 
-message_result HandleAccessibilityRequest(canvas_window* window, native_window handle, message_wparam wparam) {
-    accessibility_bridge& bridge = Bridge();
-    canvas_platform& platform = Platform();
-    ++bridge.request_count;
-    const int index = RootIndex(window == nullptr ? 0 : window->id);
-    if (index >= 0) {
+native_accessible AccessibilityRootRequested(native_window handle) noexcept {
+    native_accessible answer = native_accessible::none;
+    GuardCallback([&] {
+        const canvas_window* window = FindWindowByHandle(handle);
+        accessibility_bridge& bridge = Bridge();
+        ++bridge.request_count;
+        const int index = RootIndex(window == nullptr ? 0 : window->id);
+        if (index < 0) return;
         const accessibility_entry& root = bridge.roots[static_cast<std::size_t>(index)];
-        if (root.active && root.window == handle) {
-            bridge.served = true;
-            if (!bridge.loaded) {
-                bridge.loaded = true;
-                bridge.entry_points_found = platform.load_accessibility_entry_points();
-            }
-            if (bridge.entry_points_found) {
-                bridge.last_result =
-                    platform.return_accessible(handle, wparam, accessibility_root_object_id, root.provider);
-                return bridge.last_result;
-            }
+        if (!root.active || root.window != handle) return;
+        bridge.served = true;
+        if (!bridge.loaded) {
+            bridge.loaded = true;
+            bridge.entry_points_found = Platform().load_accessibility_entry_points();
         }
-    }
-    return platform.default_window_procedure(handle, message::get_object, wparam, accessibility_root_object_id);
+        if (bridge.entry_points_found) answer = bridge.last_answer = root.provider;
+    });
+    return answer;
 }
 
 void ClearAccessibilityEntries(canvas_window& window) {

@@ -1,10 +1,9 @@
 #pragma once
 // The process's accessibility bridge: one root entry per window id, a shared table of element
-// entries, and what the get-object request and the destroy message do with them. The backend
+// entries, and what a client's request for a root and the window's destruction do with them. The backend
 // owns the objects clients talk to; the entries here hold them and the data they publish.
 #include "canvas/window/canvas_window.h"
 #include "canvas/platform/accessible_object.h"
-#include "canvas/chrome/window_messages.h"
 
 #include <array>
 #include <cstdint>
@@ -41,7 +40,7 @@ struct accessibility_bridge {
     std::array<accessibility_entry, kAccessibleElementEntries> elements;
     std::array<accessibility_window_slot, kAccessibleRootEntries> slots;
     std::uint64_t request_count = 0;
-    message_result last_result = 0;
+    native_accessible last_answer = native_accessible::none;  // the root last handed to a client
     bool served = false;
 };
 
@@ -49,10 +48,6 @@ struct accessibility_bridge {
 accessibility_bridge& Bridge();
 // Drops every entry without telling the backend (tests, with the registry).
 void reset_accessibility_bridge_for_testing();
-
-// The get-object message of a window (null: no record): the root's object when the window has an
-// active root, otherwise the default processing asked for the root object id.
-message_result HandleAccessibilityRequest(canvas_window* window, native_window handle, message_wparam wparam);
 
 // The window's client area changed size: its published root takes the new size.
 void AccessibleRootAfterSize(canvas_window& window);

@@ -2,7 +2,9 @@
 
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
-#include "canvas/platform/platform.h"
+#include "canvas/input/event_queue.h"
+#include "canvas/platform/platform_events.h"
+#include "canvas/window/callback_failure.h"
 
 namespace nevrane {
 
@@ -13,23 +15,28 @@ bool OwnsOffer(native_window handle) {
     return offer.offer_active != 0 && handle != native_window::none && handle == offer.owner_window;
 }
 
+// Counts the event and tells the owner window's program.
 void CountEvent(std::uint64_t event) {
     clipboard_offer& offer = ClipboardOffer();
     ++offer.event_count;
+    clipboard_offer_kind kind = clipboard_offer_kind::rendered;
     switch (event) {
         case clipboard_event_rendered:
             ++offer.rendered_count;
             break;
         case clipboard_event_released:
             ++offer.released_count;
+            kind = clipboard_offer_kind::released;
             break;
         case clipboard_event_owner_destroyed:
             ++offer.owner_destroyed_count;
+            kind = clipboard_offer_kind::owner_destroyed;
             break;
         default:
             break;
     }
     offer.last_clipboard_event = event;
+    if (canvas_window* owner = FindWindowByHandle(offer.owner_window)) QueueEvent(*owner, event::clipboard{kind});
 }
 
 void FreePendingText() {
@@ -41,18 +48,16 @@ void FreePendingText() {
 
 void EndOffer(std::uint64_t event) {
     FreePendingText();
+    CountEvent(event);
     clipboard_offer& offer = ClipboardOffer();
     offer.owner_window = native_window::none;
     offer.offer_active = 0;
     offer.offered_bytes = 0;
-    CountEvent(event);
 }
 
-void RenderFormat(message_wparam format) {
+void RenderText() {
     clipboard_offer& offer = ClipboardOffer();
-    if (format != kClipboardUnicodeText || offer.offer_active == 0 || offer.pending_text == native_text_block::none) {
-        return;
-    }
+    if (offer.offer_active == 0 || offer.pending_text == native_text_block::none) return;
     if (!Platform().set_clipboard_text(offer.pending_text)) return;
     offer.pending_text = native_text_block::none;  // the system's now
     CountEvent(clipboard_event_rendered);
@@ -61,7 +66,7 @@ void RenderFormat(message_wparam format) {
 void RenderAllFormats(native_window handle) {
     canvas_platform& platform = Platform();
     if (!OwnsOffer(handle) || platform.clipboard_owner() != handle || !platform.open_clipboard(handle)) return;
-    RenderFormat(kClipboardUnicodeText);
+    RenderText();
     platform.close_clipboard();
 }
 
@@ -72,20 +77,14 @@ clipboard_offer& ClipboardOffer() {
     return offer;
 }
 
-void RenderClipboard(native_window handle, message_id id, message_wparam format) {
-    switch (id) {
-        case message::render_format:
-            RenderFormat(format);
-            break;
-        case message::render_all_formats:
-            RenderAllFormats(handle);
-            break;
-        case message::destroy_clipboard:
-            if (OwnsOffer(handle)) EndOffer(clipboard_event_released);
-            break;
-        default:
-            break;
-    }
+void OnClipboardRenderRequest(native_window) noexcept { GuardCallback([] { RenderText(); }); }
+
+void OnClipboardRenderAll(native_window owner) noexcept { GuardCallback([&] { RenderAllFormats(owner); }); }
+
+void OnClipboardLost(native_window owner) noexcept {
+    GuardCallback([&] {
+        if (OwnsOffer(owner)) EndOffer(clipboard_event_released);
+    });
 }
 
 void ReleaseOwnedClipboard(native_window handle) {

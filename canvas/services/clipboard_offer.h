@@ -2,14 +2,10 @@
 // Clipboard text offered with delayed rendering: the owner window announces Unicode text, and
 // the text is handed over only when some program asks for it.
 #include "canvas/platform/native_handles.h"
-#include "canvas/chrome/window_messages.h"
 
 #include <cstdint>
 
 namespace nevrane {
-
-// The Unicode text format of the render-format message.
-inline constexpr message_wparam kClipboardUnicodeText = 13;
 
 // Values of last_clipboard_event.
 inline constexpr std::uint64_t clipboard_event_none = 0;
@@ -32,8 +28,6 @@ struct clipboard_offer {
 
 clipboard_offer& ClipboardOffer();
 
-// The render-format, render-all-formats and destroy-clipboard messages.
-void RenderClipboard(native_window handle, message_id id, message_wparam format);
 // The owner window is being destroyed: renders the text and ends the offer.
 void ReleaseOwnedClipboard(native_window handle);
 

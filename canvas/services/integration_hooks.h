@@ -1,12 +1,10 @@
 #pragma once
-// Where the window procedure meets the pointer lock, the clipboard, accessibility and the
-// session lifecycle. The accessibility hook does nothing yet: its messages keep the results the
-// procedure gives them.
+// Where the window's own events meet the pointer lock, the clipboard, accessibility and the
+// session lifecycle.
 #include "canvas/window/canvas_window.h"
 #include "canvas/services/clipboard_offer.h"
 #include "canvas/services/lifecycle_record.h"
 #include "canvas/services/pointer_lock.h"
-#include "canvas/chrome/window_messages.h"
 
 #include <cstdint>
 

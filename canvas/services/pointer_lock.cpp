@@ -3,7 +3,8 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/platform/platform.h"
-#include "canvas/chrome/window_procedure.h"
+#include "canvas/platform/platform_events.h"
+#include "canvas/window/callback_failure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,13 +36,6 @@ std::uint64_t PackSums(std::int32_t x, std::int32_t y) {
 raw_motion_sums UnpackSums(std::uint64_t packed) {
     return {static_cast<std::int32_t>(static_cast<std::uint32_t>(packed & 0xFFFFFFFFu)),
             static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32))};
-}
-
-template <typename T>
-T ReadField(const unsigned char* buffer, std::uint32_t offset) {
-    T value{};
-    std::memcpy(&value, buffer + offset, sizeof value);
-    return value;
 }
 
 // Whether the cursor lies inside the window's client area.
@@ -142,27 +136,20 @@ void PointerLockAfterSetFocus(const canvas_window& window, native_window handle)
     }
 }
 
-bool PointerLockHidesCursor(native_window handle, message_lparam lparam) {
+bool PointerLockHidesCursor(native_window handle) {
     const canvas_runtime& runtime = Runtime();
     if (!IsLockingWindow(handle) || (!runtime.cursor_confined && runtime.cursor_visible)) return false;
-    // The caption band and the resize border lie inside the client area too.
-    const std::uint32_t hit = low_half(lparam);
-    if (hit != hit_test_client && hit != hit_test_caption) return false;
     Platform().hide_cursor(handle);
     return true;
 }
 
-void AccumulateRawMotion(native_window handle, message_lparam raw_input) {
-    const canvas_runtime& runtime = Runtime();
-    if (!runtime.cursor_confined || !IsLockingWindow(handle)) return;
-    unsigned char buffer[kRawInputReportBytes] = {};
-    const std::uint32_t read = Platform().read_raw_input(raw_input, buffer, kRawInputReportBytes);
-    if (read < kRawInputReportBytes) return;
-    if (ReadField<std::uint32_t>(buffer, kRawInputTypeOffset) != kRawInputTypeMouse) return;
-    if ((ReadField<std::uint16_t>(buffer, kRawMouseFlagsOffset) & kRawMouseMoveAbsolute) != 0) return;
-    AddRawMotion(ReadField<std::int32_t>(buffer, kRawMouseLastXOffset),
-                 ReadField<std::int32_t>(buffer, kRawMouseLastYOffset));
-    ++Runtime().raw_motion_companion;
+void OnRawMotion(native_window handle, std::int32_t dx, std::int32_t dy) noexcept {
+    GuardCallback([&] {
+        canvas_runtime& runtime = Runtime();
+        if (!runtime.cursor_confined || !IsLockingWindow(handle)) return;
+        AddRawMotion(dx, dy);
+        ++runtime.raw_motion_companion;
+    });
 }
 
 }  // namespace nevrane

@@ -1,13 +1,12 @@
 #pragma once
 // The platform double with what the custom chrome reads and does: the window rectangle, the
-// maximised state, cursor shapes and a mouse capture that tells the procedure when it ends, as
-// the real systems do; its default processing answers a value no handler uses. And a fixture
-// with one window on it.
+// maximised state, cursor shapes and a mouse capture that tells the window when it ends, as the
+// real systems do. And a fixture with one window on it.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
+#include "canvas/tests/neutral_input.h"
 #include "canvas/tests/one_window_test.h"
-#include "canvas/chrome/window_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,6 @@ namespace nevrane {
 
 class chrome_fake_platform : public fake_platform {
 public:
-    static constexpr message_result kDefaultResult = 0x5EED;
-
     bool rect_known = true;
     screen_rect rect{100, 100, 1100, 800};
     bool maximized = false;
@@ -41,21 +38,15 @@ public:
     void set_capture(native_window window) override { captured = window; }
     void release_capture() override {
         const native_window previous = std::exchange(captured, native_window::none);
-        if (previous != native_window::none && procedure != nullptr)
-            procedure(previous, message::capture_changed, 0, 0);
+        if (previous != native_window::none) OnPointer(previous, CaptureLost());
     }
     native_window capture_window() override { return captured; }
-    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                            message_lparam lparam) override {
-        fake_platform::default_window_procedure(window, id, wparam, lparam);
-        return kDefaultResult;
-    }
 };
 
 using chrome_platform_scope = platform_scope<chrome_fake_platform>;
 
 // One open window on the double, whose client area's top-left corner sits at (108, 131) on the
-// screen, and messages sent straight to its procedure.
+// screen.
 class ChromeWindowTest : public OneWindowTest<chrome_fake_platform> {
 protected:
     void SetUp() override {

@@ -94,10 +94,21 @@ bool fake_platform::logged(const std::string& line) const {
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
-void fake_platform::register_window_classes(window_procedure_fn window_procedure) {
-    procedure = window_procedure;
-    record("register_window_classes");
+void fake_platform::post(std::function<void()> event) { pending_events.push_back(std::move(event)); }
+
+void fake_platform::post_key(native_window window, const key_input& key) {
+    post([window, key] { OnKey(window, key); });
 }
+
+void fake_platform::post_pointer(native_window window, const pointer_input& pointer) {
+    post([window, pointer] { OnPointer(window, pointer); });
+}
+
+void fake_platform::post_text(native_window window, char32_t code_point) {
+    post([window, code_point] { OnText(window, code_point); });
+}
+
+void fake_platform::register_window_classes() { record("register_window_classes"); }
 
 native_window fake_platform::create_window(const window_creation& creation) {
     record("create_window");
@@ -111,7 +122,8 @@ native_window fake_platform::create_window(const window_creation& creation) {
 void fake_platform::destroy_window(native_window window) {
     record("destroy_window " + Number(window));
     note_release(static_cast<std::uintptr_t>(window));
-    if (procedure != nullptr) procedure(window, message::destroy, 0, 0);
+    // As on the real systems, the shared code hears of it before the call returns.
+    OnWindowDestroyed(window);
     alive[window] = false;
 }
 
@@ -219,24 +231,13 @@ blend_func_separate_fn fake_platform::load_blend_func_separate() {
     return &FakeBlendFuncSeparate;
 }
 
-bool fake_platform::peek_message(platform_message& message) {
-    if (pending.empty()) return false;
-    message = pending.front();
-    pending.pop_front();
+bool fake_platform::dispatch_next_event() {
+    if (pending_events.empty()) return false;
+    const std::function<void()> event = std::move(pending_events.front());
+    pending_events.pop_front();
+    ++delivered_events;
+    event();
     return true;
-}
-
-message_result fake_platform::dispatch_message(const platform_message& message) {
-    dispatched.push_back(message);
-    if (procedure == nullptr)
-        return default_window_procedure(message.window, message.id, message.wparam, message.lparam);
-    return procedure(message.window, message.id, message.wparam, message.lparam);
-}
-
-message_result fake_platform::default_window_procedure(native_window window, message_id id, message_wparam,
-                                                       message_lparam) {
-    record("default " + Number(window) + " " + std::to_string(id));
-    return 0;
 }
 
 bool fake_platform::cursor_position(screen_point& point) {

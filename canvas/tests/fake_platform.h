@@ -1,8 +1,11 @@
 #pragma once
 // A window system double for the shared canvas logic: every operation is logged in order, and
-// each result the logic branches on can be set by the test.
+// each result the logic branches on can be set by the test. Input reaches the shared code as it
+// does from a backend: through the neutral functions of platform_events.h, called straight away
+// or posted to wait for the message pump.
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/platform/platform.h"
+#include "canvas/platform/platform_events.h"
 
 #include <deque>
 #include <functional>
@@ -43,7 +46,7 @@ public:
     bool cursor_known = true;
     screen_point cursor{0, 0};
     screen_point client_origin{0, 0};
-    int buttons_down = 0;  // bits of virtual-key codes 1, 2, 4
+    std::uint32_t buttons_down = 0;  // pointer_button_* bits held
     bool faces_usable = true;
     bool memory_surface_fails = false;
     bool bitmap_fails = false;
@@ -59,8 +62,10 @@ public:
     std::vector<std::string> log;
     std::vector<window_creation> creations;
     std::vector<int> sleeps;
-    std::deque<platform_message> pending;
-    std::vector<platform_message> dispatched;
+    // Native events waiting for the pump, each standing for the neutral calls a backend makes of
+    // one native event; dispatch_next_event delivers one, oldest first.
+    std::deque<std::function<void()>> pending_events;
+    int delivered_events = 0;
     std::vector<std::vector<canvas_point>> quads;
     std::vector<std::vector<canvas_point>> fans;
     std::vector<std::vector<float>> colours;  // floats, or bytes as floats with a trailing marker
@@ -77,7 +82,6 @@ public:
     int presents = 0;
     std::vector<std::uint8_t> back_buffer_pixel{0, 0, 0, 0};  // BGRA of every pixel read back
     fake_face_log face_log;
-    window_procedure_fn procedure = nullptr;
 
     // Native objects (windows, surfaces, contexts, faces) by handle number, in the order made, and
     // how often each was released.
@@ -95,7 +99,13 @@ public:
     int count(const std::string& prefix) const;
     bool logged(const std::string& line) const;
 
-    void register_window_classes(window_procedure_fn procedure) override;
+    // Events for the pump to deliver later.
+    void post(std::function<void()> event);
+    void post_key(native_window window, const key_input& key);
+    void post_pointer(native_window window, const pointer_input& pointer);
+    void post_text(native_window window, char32_t code_point);
+
+    void register_window_classes() override;
     native_window create_window(const window_creation& creation) override;
     void destroy_window(native_window window) override;
     void show_window(native_window window, show_command command) override;
@@ -126,16 +136,13 @@ public:
     void swap_buffers(native_surface surface) override;
     blend_func_separate_fn load_blend_func_separate() override;
 
-    bool peek_message(platform_message& message) override;
-    message_result dispatch_message(const platform_message& message) override;
-    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                            message_lparam lparam) override;
+    bool dispatch_next_event() override;
     void sleep_milliseconds(int milliseconds) override { sleeps.push_back(milliseconds); }
 
     native_window foreground_window() override { return foreground; }
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
-    bool button_down(int virtual_key) override { return (buttons_down & virtual_key) != 0; }
+    bool button_down(std::uint32_t button) override { return (buttons_down & button) != 0; }
 
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The platform double with a pointer lock, raw input reports and a clipboard with delayed
+// The platform double with a pointer lock, raw mouse registration and a clipboard with delayed
 // rendering, as the real systems behave: taking the clipboard tells its previous owner that it
 // lost it, and a handed block becomes the clipboard's.
 #include "nevrane/canvas/canvas.h"
@@ -7,8 +7,6 @@
 #include "canvas/services/pointer_lock.h"
 #include "canvas/tests/fake_platform.h"
 
-#include <array>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +20,6 @@ public:
     bool clip_works = true;
     bool raw_mouse_works = true;
     bool clipboard_takes_text = true;
-    // Each raw input message's lparam names one report; absent ones read nothing.
-    std::map<message_lparam, std::vector<unsigned char>> raw_reports;
     // The blocks of text that exist, and what the clipboard holds.
     std::map<native_text_block, std::string> blocks;
     std::vector<std::string> clipboard_texts;
@@ -48,13 +44,6 @@ public:
         return raw_mouse_works;
     }
     void unregister_raw_mouse() override { log.push_back("unregister_raw_mouse"); }
-    std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) override {
-        const auto found = raw_reports.find(input);
-        if (found == raw_reports.end()) return 0;
-        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(size, found->second.size()));
-        std::memcpy(buffer, found->second.data(), count);
-        return count;
-    }
 
     native_text_block create_text_block(const std::string& utf8) override {
         const auto block = static_cast<native_text_block>(next_block_++);
@@ -68,7 +57,7 @@ public:
     bool offer_clipboard_text(native_window window) override {
         log.push_back("offer_clipboard_text");
         if (!clipboard_takes_text) return false;
-        if (owner != native_window::none && procedure != nullptr) procedure(owner, message::destroy_clipboard, 0, 0);
+        if (owner != native_window::none) OnClipboardLost(owner);
         owner = window;
         return true;
     }
@@ -84,18 +73,6 @@ public:
         clipboard_texts.push_back(found->second);
         blocks.erase(found);
         return true;
-    }
-
-    // A raw mouse report in the 48-byte layout.
-    static std::vector<unsigned char> MouseReport(std::int32_t dx, std::int32_t dy, bool absolute = false,
-                                                  std::uint32_t type = kRawInputTypeMouse) {
-        std::vector<unsigned char> report(kRawInputReportBytes, 0);
-        const std::uint16_t flags = absolute ? kRawMouseMoveAbsolute : 0;
-        std::memcpy(report.data() + kRawInputTypeOffset, &type, sizeof type);
-        std::memcpy(report.data() + kRawMouseFlagsOffset, &flags, sizeof flags);
-        std::memcpy(report.data() + kRawMouseLastXOffset, &dx, sizeof dx);
-        std::memcpy(report.data() + kRawMouseLastYOffset, &dy, sizeof dy);
-        return report;
     }
 
 private:

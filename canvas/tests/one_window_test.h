@@ -1,11 +1,12 @@
 #pragma once
-// A test fixture with one window open on a platform double, and messages sent straight to the
-// window procedure. Fixtures that need more (a foreground window, a client origin) add it in
-// their own SetUp after this one's.
+// A test fixture with one window open on a platform double; tests call the neutral event
+// functions with its handle as a backend would. Fixtures that need more (a foreground window, a
+// client origin) add it in their own SetUp after this one's.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
+#include "canvas/platform/platform_events.h"
 #include "canvas/tests/fake_platform.h"
-#include "canvas/chrome/window_procedure.h"
+#include "canvas/tests/neutral_input.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,6 @@ protected:
         window = CurrentWindow();
         ASSERT_NE(window, nullptr);
         handle = window->window;
-    }
-    message_result Send(message_id id, message_wparam wparam = 0, message_lparam lparam = 0) {
-        return WindowProcedure(handle, id, wparam, lparam);
     }
 };
 

@@ -2,12 +2,15 @@
 // One canvas window: its native objects, colour flags, layered output, text faces, size and
 // state flags, event stamps and key counters. Owned by the registry.
 #include "canvas/input/input_records.h"
+#include "canvas/input/key_codes.h"
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/platform.h"
 #include "canvas/platform/text_face.h"
+#include "nevrane/canvas/events.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -91,8 +94,14 @@ struct canvas_window {
     pointer_down_snapshot pointer_down;
     std::uint64_t touch_count = 0;
 
-    std::uint64_t modifiers = 0;  // shift 1, control 2, alt 4
-    std::array<std::uint8_t, 256> key_presses{};
+    std::uint64_t modifiers = 0;  // modifier_* bits held now
+    std::array<std::uint8_t, kKeyCodeCount> key_presses{};  // fresh presses not yet taken, by key code
+    std::array<bool, kKeyCodeCount> keys_held{};
+
+    // Every event for the program, oldest first (NextEvent), and how many overflow dropped.
+    std::deque<canvas_event> events;
+    std::uint64_t dropped_events = 0;
+    std::uint32_t queued_buttons = 0;  // the buttons held as the last queued pointer event said
 
     text_input_state text;
     std::string dropped_file;         // UTF-8 path of the last single dropped file
@@ -107,10 +116,5 @@ struct canvas_window {
     screen_point drag_start_cursor;
     screen_rect drag_start_rect;
 };
-
-// Modifier bits.
-inline constexpr std::uint64_t modifier_shift = 1;
-inline constexpr std::uint64_t modifier_control = 2;
-inline constexpr std::uint64_t modifier_alt = 4;
 
 }  // namespace nevrane

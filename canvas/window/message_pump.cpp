@@ -1,22 +1,21 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/platform/platform.h"
+#include "canvas/window/callback_failure.h"
 
 namespace nevrane {
 
 namespace {
 // A burst of input must not starve the caller's frame; the rest waits for the next call.
-constexpr int kMessagesPerPump = 32;
+constexpr int kEventsPerPump = 32;
 }  // namespace
 
 void PumpMessages() {
     canvas_platform& platform = Platform();
     platform.service_accessibility();
-    for (int i = 0; i < kMessagesPerPump; ++i) {
-        platform_message message;
-        if (!platform.peek_message(message)) return;
-        platform.translate_message(message);
-        platform.dispatch_message(message);
+    for (int i = 0; i < kEventsPerPump; ++i) {
+        if (!platform.dispatch_next_event()) break;
     }
+    RaisePendingCallbackFailure();
 }
 
 }  // namespace nevrane

@@ -1,7 +1,6 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/window/pixel_format.h"
-#include "canvas/chrome/window_procedure.h"
 #include "nevrane/runtime/runtime_error.h"
 #include "nevrane/runtime/unicode_text.h"
 
@@ -13,7 +12,7 @@ namespace nevrane {
 namespace {
 
 void RegisterCanvasClasses(canvas_platform& platform) {
-    if (claim_window_class_registration()) platform.register_window_classes(&WindowProcedure);
+    if (claim_window_class_registration()) platform.register_window_classes();
 }
 
 // A window record under construction. Until commit() hands it over, destroying the build

@@ -59,3 +59,30 @@ TEST(UnicodeText, LenientConversionJoinsPairsAndReplacesOrDropsLoneSurrogates) {
 
 }  // namespace
 }  // namespace nevrane
+
+namespace nevrane {
+namespace {
+
+TEST(UnicodeText, LenientUtf8ReplacesEachInvalidByteAndKeepsTheRest) {
+    struct sample {
+        std::string text;
+        std::u32string code_points;
+    };
+    const sample samples[] = {
+        {"caf\xc3\xa9", U"caf\u00e9"},
+        {"\xf0\x9f\x98\x80!", U"\U0001F600!"},
+        {"a\x80" "b", U"a\uFFFDb"},                  // stray continuation
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},               // overlong: two bytes, neither valid alone
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},     // encoded surrogate
+        {"x\xe2\x82", U"x\uFFFD\uFFFD"},             // truncated at the end: never read past it
+        {"\xff\xfe", U"\uFFFD\uFFFD"},
+    };
+    for (const sample& s : samples) {
+        EXPECT_EQ(utf8_to_code_points_lenient(s.text), s.code_points) << testing::PrintToString(s.text);
+        EXPECT_TRUE(utf8_to_utf16(utf8_lenient(s.text)).has_value());
+    }
+    EXPECT_EQ(utf8_lenient("a\x80"), "a\xef\xbf\xbd");
+}
+
+}  // namespace
+}  // namespace nevrane

@@ -1,5 +1,5 @@
 // The custom chrome: zones of the client area, cursors, resizing by the border, the caption band
-// and the caption buttons, driven through the window procedure.
+// and the caption buttons, driven through the pointer events and the backend's questions.
 #include "canvas/chrome/hit_zone.h"
 #include "canvas/chrome/resize_drag.h"
 #include "canvas/tests/chrome_fake_platform.h"
@@ -69,12 +69,13 @@ TEST(ResizeDragRect, EdgesFollowTheCursorAndStopAtTheMinimumSize) {
 
 class WindowChromeTest : public ChromeWindowTest {
 protected:
-    message_result Down(int x, int y) { return Send(message::left_button_down, mouse_flag_left, pack_halves(x, y)); }
-    message_result Up(int x, int y) { return Send(message::left_button_up, 0, pack_halves(x, y)); }
-    message_result MoveCursorTo(int screen_x, int screen_y) {
+    // Whether the chrome took the left button's press or release, or the motion.
+    bool Down(int x, int y) { return OnPointer(handle, ButtonDown(pointer_button_left, x, y)); }
+    bool Up(int x, int y) { return OnPointer(handle, ButtonUp(pointer_button_left, x, y)); }
+    bool MoveCursorTo(int screen_x, int screen_y) {
         platform.cursor = {screen_x, screen_y};
-        return Send(message::mouse_move, mouse_flag_left,
-                    pack_halves(screen_x - platform.client_origin.x, screen_y - platform.client_origin.y));
+        return OnPointer(handle, MouseMove(screen_x - platform.client_origin.x, screen_y - platform.client_origin.y,
+                                           pointer_button_left));
     }
     std::string Shown(show_command command) const {
         return "show_window " + std::to_string(static_cast<std::uintptr_t>(handle)) + " " +
@@ -105,41 +106,43 @@ TEST_F(WindowChromeTest, ResizeCursorShowsTheSizingCursorOfEachZone) {
     }
 }
 
-TEST_F(WindowChromeTest, SetCursorShowsSizingCursorsOnTheBorderAndLeavesTheRestToTheDefault) {
-    const message_lparam over_client = pack_halves(1, static_cast<int>(message::mouse_move));
+TEST_F(WindowChromeTest, CursorRequestShowsSizingCursorsOnTheBorderAndLeavesTheRestToTheSystem) {
     platform.cursor = {108 + 997, 131 + 300};  // right edge
-    EXPECT_EQ(Send(message::set_cursor, 0, over_client), 1);
+    EXPECT_TRUE(OnCursorRequest(handle));
     ASSERT_EQ(platform.cursors.size(), 1u);
     EXPECT_EQ(platform.cursors[0].first, cursor_shape::size_west_east);
 
     platform.cursor = {108 + 980, 131 + 20};  // close button
-    EXPECT_EQ(Send(message::set_cursor, 0, over_client), 1);
+    EXPECT_TRUE(OnCursorRequest(handle));
     EXPECT_EQ(platform.cursors.back().first, cursor_shape::arrow);
 
     platform.cursors.clear();
-    platform.cursor = {108 + 500, 131 + 20};  // caption
-    EXPECT_EQ(Send(message::set_cursor, 0, over_client), chrome_fake_platform::kDefaultResult);
+    for (const screen_point client : {screen_point{500, 20}, screen_point{500, 300}}) {  // caption, client
+        platform.cursor = {108 + client.x, 131 + client.y};
+        EXPECT_FALSE(OnCursorRequest(handle)) << client.x << "," << client.y;
+    }
     platform.cursor = {108 + 997, 131 + 300};
-    EXPECT_EQ(Send(message::set_cursor, 0, pack_halves(2, 0)), chrome_fake_platform::kDefaultResult);
     platform.cursor_known = false;
-    EXPECT_EQ(Send(message::set_cursor, 0, over_client), chrome_fake_platform::kDefaultResult);
+    EXPECT_FALSE(OnCursorRequest(handle));
+    platform.cursor_known = true;
+    window->custom_chrome = false;
+    EXPECT_FALSE(OnCursorRequest(handle));
     EXPECT_TRUE(platform.cursors.empty());
 }
 
-TEST_F(WindowChromeTest, NonClientHitTestAnswersCaptionOnlyForTheCaptionBand) {
-    const auto at = [&](int x, int y) { return Send(message::non_client_hit_test, 0, pack_halves(108 + x, 131 + y)); };
-    EXPECT_EQ(at(500, 20), hit_test_caption);
-    EXPECT_EQ(at(980, 20), hit_test_client);  // a caption button
-    EXPECT_EQ(at(4, 20), hit_test_client);    // the border
-    EXPECT_EQ(at(500, 300), hit_test_client);
-    EXPECT_EQ(at(500, -40), hit_test_client);  // the system's frame above the client area
+TEST_F(WindowChromeTest, CustomChromeZoneAnswersTheZoneOfAClientPoint) {
+    EXPECT_EQ(CustomChromeZone(handle, 500, 20), std::optional<std::uint32_t>{zone_caption});
+    EXPECT_EQ(CustomChromeZone(handle, 980, 20), std::optional<std::uint32_t>{zone_close});
+    EXPECT_EQ(CustomChromeZone(handle, 4, 20), std::optional<std::uint32_t>{zone_left});
+    EXPECT_EQ(CustomChromeZone(handle, 500, 300), std::optional<std::uint32_t>{zone_client});
+    EXPECT_EQ(CustomChromeZone(handle, 500, -40), std::optional<std::uint32_t>{zone_client});  // above the client area
     window->custom_chrome = false;
-    EXPECT_EQ(at(500, 20), chrome_fake_platform::kDefaultResult);
+    EXPECT_FALSE(CustomChromeZone(handle, 500, 20).has_value());
 }
 
 TEST_F(WindowChromeTest, DraggingTheBottomRightCornerInwardsStopsAtTheMinimumSize) {
     platform.cursor = {108 + 996, 131 + 696};
-    EXPECT_EQ(Down(996, 696), 0);
+    EXPECT_TRUE(Down(996, 696));
     EXPECT_TRUE(window->resizing);
     EXPECT_EQ(window->resize_zone, zone_bottom_right);
     EXPECT_EQ(platform.captured, handle);
@@ -147,7 +150,7 @@ TEST_F(WindowChromeTest, DraggingTheBottomRightCornerInwardsStopsAtTheMinimumSiz
     EXPECT_EQ(platform.cursors.back().first, cursor_shape::size_north_west_south_east);
 
     const int swaps = platform.count("swap_buffers");
-    EXPECT_EQ(MoveCursorTo(900, 700), 0);
+    EXPECT_TRUE(MoveCursorTo(900, 700));
     ASSERT_EQ(platform.rects_set.size(), 1u);
     EXPECT_EQ(platform.rects_set[0].right, 1100 + 900 - 1104);
     EXPECT_EQ(platform.rects_set[0].bottom, 800 + 700 - 827);
@@ -160,22 +163,22 @@ TEST_F(WindowChromeTest, DraggingTheBottomRightCornerInwardsStopsAtTheMinimumSiz
     EXPECT_EQ(last.right - last.left, 320);
     EXPECT_EQ(last.bottom - last.top, 240);
 
-    EXPECT_EQ(Up(150 - 108, 140 - 131), 0);
+    EXPECT_TRUE(Up(150 - 108, 140 - 131));
     EXPECT_FALSE(window->resizing);
     EXPECT_EQ(window->resize_zone, 0u);
     EXPECT_EQ(platform.captured, native_window::none);
     EXPECT_EQ(window->last_event_kind, event_capture_lost);
     // Motion after the drag moves nothing.
-    EXPECT_EQ(MoveCursorTo(300, 300), chrome_fake_platform::kDefaultResult);
+    EXPECT_FALSE(MoveCursorTo(300, 300));
     EXPECT_EQ(platform.rects_set.size(), 2u);
 }
 
 TEST_F(WindowChromeTest, NoResizeDragStartsWithoutTheWindowRectangle) {
     platform.rect_known = false;
     platform.cursor = {108 + 996, 131 + 696};
-    EXPECT_EQ(Down(996, 696), 0);
+    EXPECT_TRUE(Down(996, 696));
     EXPECT_FALSE(window->resizing);
-    EXPECT_EQ(MoveCursorTo(500, 500), chrome_fake_platform::kDefaultResult);
+    EXPECT_FALSE(MoveCursorTo(500, 500));
     EXPECT_TRUE(platform.rects_set.empty());
 }
 
@@ -183,7 +186,7 @@ TEST_F(WindowChromeTest, LosingTheCaptureEndsTheResizeDrag) {
     platform.cursor = {108 + 4, 131 + 300};
     Down(4, 300);
     ASSERT_TRUE(window->resizing);
-    EXPECT_EQ(Send(message::capture_changed, 0, 0), 0);
+    EXPECT_FALSE(OnPointer(handle, CaptureLost()));
     EXPECT_FALSE(window->resizing);
     EXPECT_EQ(window->pointer.capture_lost, 1);
     MoveCursorTo(0, 0);
@@ -192,8 +195,8 @@ TEST_F(WindowChromeTest, LosingTheCaptureEndsTheResizeDrag) {
 
 TEST_F(WindowChromeTest, CaptionButtonsActOnTheButtonUpWhereverThePressBegan) {
     // A press in the client area and a release over the close button closes the window.
-    EXPECT_EQ(Down(500, 300), chrome_fake_platform::kDefaultResult);
-    EXPECT_EQ(Up(980, 20), 0);
+    EXPECT_FALSE(Down(500, 300));
+    EXPECT_TRUE(Up(980, 20));
     EXPECT_TRUE(window->close_requested);
     EXPECT_FALSE(window->open);
     EXPECT_TRUE(platform.logged(Shown(show_command::hide)));
@@ -201,9 +204,9 @@ TEST_F(WindowChromeTest, CaptionButtonsActOnTheButtonUpWhereverThePressBegan) {
 }
 
 TEST_F(WindowChromeTest, MinimiseAndMaximiseButtonsCaptureOnPressAndActOnRelease) {
-    EXPECT_EQ(Down(880, 20), 0);
+    EXPECT_TRUE(Down(880, 20));
     EXPECT_EQ(platform.captured, handle);
-    EXPECT_EQ(Up(880, 20), 0);
+    EXPECT_TRUE(Up(880, 20));
     EXPECT_EQ(platform.captured, native_window::none);
     EXPECT_TRUE(platform.logged(Shown(show_command::minimize)));
 
@@ -218,19 +221,19 @@ TEST_F(WindowChromeTest, MinimiseAndMaximiseButtonsCaptureOnPressAndActOnRelease
 
 TEST_F(WindowChromeTest, ReleasingAwayFromTheButtonsOnlyEndsTheCapture) {
     Down(980, 20);
-    EXPECT_EQ(Up(500, 300), 0);
+    EXPECT_TRUE(Up(500, 300));
     EXPECT_EQ(platform.captured, native_window::none);
     EXPECT_TRUE(window->open);
     EXPECT_EQ(platform.count("show_window"), 0);
-    // Without a capture an ordinary release goes to the default processing.
-    EXPECT_EQ(Up(500, 300), chrome_fake_platform::kDefaultResult);
+    // Without a capture an ordinary release is not the chrome's.
+    EXPECT_FALSE(Up(500, 300));
 }
 
 TEST_F(WindowChromeTest, AResizeDragEndingOverACaptionButtonDoesNotPressIt) {
     platform.cursor = {108 + 500, 131 + 3};
     Down(500, 3);  // the top edge
     ASSERT_TRUE(window->resizing);
-    EXPECT_EQ(Up(980, 20), 0);
+    EXPECT_TRUE(Up(980, 20));
     EXPECT_FALSE(window->resizing);
     EXPECT_TRUE(window->open);
     EXPECT_FALSE(window->close_requested);
@@ -239,9 +242,9 @@ TEST_F(WindowChromeTest, AResizeDragEndingOverACaptionButtonDoesNotPressIt) {
 TEST_F(WindowChromeTest, WithoutCustomChromeTheBorderAndButtonsAreOrdinaryClientArea) {
     window->custom_chrome = false;
     platform.cursor = {108 + 996, 131 + 696};
-    EXPECT_EQ(Down(996, 696), chrome_fake_platform::kDefaultResult);
+    EXPECT_FALSE(Down(996, 696));
     EXPECT_FALSE(window->resizing);
-    EXPECT_EQ(Up(980, 20), chrome_fake_platform::kDefaultResult);
+    EXPECT_FALSE(Up(980, 20));
     EXPECT_TRUE(window->open);
     EXPECT_EQ(platform.captured, native_window::none);
 }

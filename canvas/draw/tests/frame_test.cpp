@@ -58,14 +58,16 @@ TEST_F(FrameTest, EndFrameRestoresTheStateThenSwapsAnOpaqueWindow) {
                                           "swap_buffers " + surface));
 }
 
-TEST_F(FrameTest, PumpDispatchesAtMost32MessagesPerCall) {
+TEST_F(FrameTest, PumpDeliversAtMost32EventsPerCall) {
     canvas_window& window = Open();
-    for (int i = 0; i < 40; ++i) platform.pending.push_back({window.window, message::paint, 0, 0});
+    for (int i = 0; i < 40; ++i) platform.post_text(window.window, U'x');
     PumpMessages();
-    EXPECT_EQ(platform.dispatched.size(), 32u);
-    EXPECT_EQ(platform.pending.size(), 8u);
+    EXPECT_EQ(platform.delivered_events, 32);
+    EXPECT_EQ(platform.pending_events.size(), 8u);
+    EXPECT_EQ(window.text.typed.size(), 32u);
     PumpMessages();
-    EXPECT_EQ(platform.dispatched.size(), 40u);
+    EXPECT_EQ(platform.delivered_events, 40);
+    EXPECT_EQ(window.text.typed.size(), 40u);
 }
 
 TEST_F(FrameTest, SleepCancellableSleepsInSlicesOfAtMostFiveMilliseconds) {

@@ -33,6 +33,6 @@ x11_window_state* x11_platform::state_of(Window window) {
 
 x11_window_state* x11_platform::state_of(native_surface surface) { return state_of(static_cast<Window>(surface)); }
 
-void x11_platform::register_window_classes(window_procedure_fn procedure) { procedure_ = procedure; }
+void x11_platform::register_window_classes() {}
 
 }  // namespace nevrane

@@ -5,13 +5,12 @@
 #include "canvas/platform/x11/services/x11_session_services.h"
 #include "canvas/platform/x11/input/x11_drop_target.h"
 #include "canvas/platform/x11/input/x11_input_method.h"
-#include "canvas/platform/x11/x11_message_data.h"
+#include "canvas/platform/platform_events.h"
 #include "canvas/platform/x11/input/x11_xinput.h"
 
 #include <GL/glx.h>
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,7 +73,7 @@ public:
     x11_platform();
     ~x11_platform() override;
 
-    void register_window_classes(window_procedure_fn procedure) override;
+    void register_window_classes() override;
     native_window create_window(const window_creation& creation) override;
     void destroy_window(native_window window) override;
     void show_window(native_window window, show_command command) override;
@@ -106,17 +105,13 @@ public:
     void swap_buffers(native_surface surface) override;
     blend_func_separate_fn load_blend_func_separate() override;
 
-    bool peek_message(platform_message& message) override;
-    void translate_message(const platform_message& message) override;
-    message_result dispatch_message(const platform_message& message) override;
-    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                            message_lparam lparam) override;
+    bool dispatch_next_event() override;
     void sleep_milliseconds(int milliseconds) override;
 
     native_window foreground_window() override;
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
-    bool button_down(int virtual_key) override;
+    bool button_down(std::uint32_t button) override;
     void set_cursor(cursor_shape shape) override;
     void set_zone_cursor(cursor_shape shape, std::uint32_t zone) override;
     void set_capture(native_window window) override;
@@ -131,7 +126,6 @@ public:
     void hide_cursor(native_window window) override;
     bool register_raw_mouse(native_window window) override;
     void unregister_raw_mouse() override;
-    std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) override;
 
     native_text_block create_text_block(const std::string& utf8) override;
     void free_text_block(native_text_block block) override;
@@ -141,19 +135,7 @@ public:
     void close_clipboard() override;
     bool set_clipboard_text(native_text_block block) override;
 
-    std::uintptr_t message_extra_information() override;
-    bool read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) override;
-    bool pointer_device_of(std::uint32_t pointer_id, pointer_device& device) override;
-    bool read_pen(std::uint32_t pointer_id, pen_sample& pen) override;
-    std::int64_t composition_string_bytes(native_window window, composition_part part) override;
-    std::int64_t read_composition_string(native_window window, composition_part part, std::uint16_t* units,
-                                         std::size_t byte_limit) override;
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
-    std::uint32_t dropped_file_count(message_wparam drop) override;
-    std::uint32_t dropped_path_length(message_wparam drop, std::uint32_t index) override;
-    std::uint32_t read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
-                                    std::uint32_t capacity) override;
-    void finish_drop(message_wparam drop, bool accepted) override;
 
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
@@ -188,22 +170,20 @@ private:
     std::vector<int> legacy_config_attributes(const pixel_format_descriptor& descriptor);
 
     // Event translation.
+    void handle_next_event(Display* dpy);
     void translate_event(XEvent& event);
-    void enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam,
-                 std::shared_ptr<const x11_message_data> data = nullptr);
-    // Text typed by a key press or committed by the input method: character messages, or the
-    // end of a composition when the input method drew a pre-edit before it.
-    void enqueue_typed(Window window, const std::string& text, message_lparam lparam);
+    // Text typed by a key press or committed by the input method: characters, or the end of a
+    // composition when the input method drew a pre-edit before it.
+    void deliver_typed(Window window, const std::string& text);
     // Input methods, drops and XInput 2 devices, set up with the connection.
     void open_input_services();
     void attach_input_services(Window window);
     void detach_input_services(Window window);
     // An XInput 2 event; true when it was one.
     bool translate_xinput(XEvent& event);
-    // The data of a core pointer event: one that carries a pen's own movement is marked as made
-    // up from it (the pen's event comes first, with the same time).
-    std::shared_ptr<const x11_message_data> pointer_data(Time time) const;
-    const x11_message_data* dispatched_data() const { return dispatched_data_.get(); }
+    // A core pointer event that carries a pen's own movement (the pen's event came first, with
+    // the same time): the pen sample stands for it.
+    bool made_by_pen(Time time) const { return last_pen_time_ != 0 && time == last_pen_time_; }
     void translate_configure(Window window, x11_window_state& state, const XConfigureEvent& event);
     void translate_wm_state(Window window, x11_window_state& state);
     void translate_key(XKeyEvent& event, bool press);
@@ -212,8 +192,8 @@ private:
     void translate_destroyed(Window window);
     // Drops what the backend keeps of the window (and destroys it when asked).
     void forget_window(Window window, bool destroy);
-    // The procedure's answer to the non-client hit test at a point on the screen.
-    message_result hit_test(Window window, int x_root, int y_root);
+    // Whether a point on the screen lies in the custom chrome's caption band of the window.
+    bool in_caption(Window window, int x_root, int y_root);
     // A left press in the caption band: true when it was taken as a move, a double-click or a
     // click, and so is no button message.
     bool press_caption(const XButtonEvent& event);
@@ -221,7 +201,7 @@ private:
     void maximize_by_hand(Window window, x11_window_state& state, bool maximize);
     Cursor font_cursor(unsigned int glyph);
     void define_cursor(unsigned int glyph);
-    // The capture ended (it is cleared here): the procedure hears of it as on other systems.
+    // The capture ended (it is cleared here): the canvas hears of it as a lost capture.
     void capture_lost();
     void update_client_position(Window window, x11_window_state& state, bool announce);
     void repaint_layered(Window window, x11_window_state& state);
@@ -232,7 +212,6 @@ private:
     bool connection_check_due();
 
     std::unique_ptr<x11_connection> connection_;
-    window_procedure_fn procedure_ = nullptr;
     std::unordered_map<Window, x11_window_state> windows_;
     std::unordered_set<GLXContext> contexts_;
     Display* remembered_display_ = nullptr;  // of the caller's context during a format choice
@@ -241,13 +220,6 @@ private:
     bool bound_known_ = false;
     GLXDrawable bound_drawable_ = 0;
     GLXContext bound_context_ = nullptr;
-    struct queued_message {
-        platform_message message;
-        std::shared_ptr<const x11_message_data> data;
-    };
-    std::deque<queued_message> queue_;
-    // The data of the message taken last, for the procedure's questions while it is dispatched.
-    std::shared_ptr<const x11_message_data> dispatched_data_;
     std::unique_ptr<x11_input_method> input_method_;
     std::unique_ptr<x11_drop_target> drop_target_;
     int xinput_opcode_ = -1;
@@ -263,8 +235,7 @@ private:
     x11_caption_drag caption_drag_;
     x11_caption_click last_caption_click_;
 
-    // Pointer lock: the pointer grab that keeps the cursor in a window, and raw motion reports
-    // waiting for the procedure to read them.
+    // Pointer lock: the pointer grab that keeps the cursor in a window, and raw motion.
     bool grab_pointer(Window window, Window confine_to);
     // Raw motion and the other events the backend serves itself; true when the event is taken.
     bool translate_service_event(XEvent& event);
@@ -274,11 +245,6 @@ private:
     Window confine_window_ = 0;
     Window raw_window_ = 0;
     Cursor blank_cursor_ = 0;
-    struct raw_report {
-        message_lparam name = 0;
-        std::uint8_t bytes[48] = {};
-    };
-    std::deque<raw_report> raw_reports_;
     struct raw_event_identity {
         unsigned long serial = 0;
         Time time = 0;
@@ -290,7 +256,6 @@ private:
     };
     raw_event_identity last_raw_event_;
     bool last_raw_was_copy_ = false;
-    message_lparam next_raw_report_ = 1;
 
     // Clipboard: a hidden window of the backend owns CLIPBOARD for the window that offers text,
     // asks that window to render the text on the first request, and keeps the rendered text

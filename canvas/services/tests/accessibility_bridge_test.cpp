@@ -1,6 +1,7 @@
-// The accessibility bridge through the platform double: the get-object request, the clean-up when
-// a window is destroyed, the table limits and the public operations' checks.
+// The accessibility bridge through the platform double: a client's request for a window's root,
+// the clean-up when a window is destroyed, the table limits and the public operations' checks.
 #include "canvas/services/accessibility_bridge.h"
+#include "canvas/platform/platform_events.h"
 #include "canvas/tests/chrome_fake_platform.h"
 
 #include <deque>
@@ -13,12 +14,8 @@ namespace {
 // Records what the bridge asks of the backend and hands back invocations the test queues.
 class accessibility_fake_platform : public chrome_fake_platform {
 public:
-    static constexpr message_result kProviderResult = 0x0B1EC7;
-
     bool entry_points = true;
     int loads = 0;
-    std::vector<message_lparam> default_object_ids;
-    std::vector<std::pair<message_wparam, native_accessible>> returned;
     std::map<native_accessible, accessible_description> live;
     std::vector<native_accessible> released;
     std::vector<accessible_description> updates;
@@ -41,22 +38,11 @@ public:
         ++loads;
         return entry_points;
     }
-    message_result return_accessible(native_window, message_wparam wparam, message_lparam object_id,
-                                     native_accessible root) override {
-        EXPECT_EQ(object_id, accessibility_root_object_id);
-        returned.emplace_back(wparam, root);
-        return kProviderResult;
-    }
     bool take_accessible_invocation(accessible_invocation& invocation) override {
         if (invocations.empty()) return false;
         invocation = invocations.front();
         invocations.pop_front();
         return true;
-    }
-    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                            message_lparam lparam) override {
-        if (id == message::get_object) default_object_ids.push_back(lparam);
-        return chrome_fake_platform::default_window_procedure(window, id, wparam, lparam);
     }
 
 private:
@@ -78,9 +64,6 @@ protected:
         return window;
     }
     static void Target(const canvas_window& window) { Runtime().active_window_id = window.id; }
-    static message_result GetObject(native_window handle, message_lparam object_id, message_wparam wparam = 0) {
-        return WindowProcedure(handle, message::get_object, wparam, object_id);
-    }
     static std::int32_t AddButton(const std::string& name, accessible_bounds bounds = {10, 20, 30, 40}) {
         const accessible_element_added added = AddAccessibleElement(name, accessible_role::button, bounds);
         EXPECT_EQ(added.result, accessibility_result::accepted) << name;
@@ -88,24 +71,18 @@ protected:
     }
 };
 
-TEST_F(AccessibilityBridgeTest, GetObjectWithoutAnActiveRootIsDefaultProcessingForTheRootObjectId) {
+TEST_F(AccessibilityBridgeTest, AWindowWithoutAnActiveRootAnswersNoObject) {
     canvas_window& without_root = Open();
     canvas_window& with_root = Open();
     ASSERT_EQ(RegisterAccessibleRoot("served", ""), accessibility_result::accepted);
     const native_window unknown = static_cast<native_window>(4242);
     std::uint64_t requests = 0;
-    for (const native_window handle : {without_root.window, unknown}) {
-        for (const message_lparam asked :
-             {message_lparam{-4}, message_lparam{-25}, message_lparam{0}, message_lparam{7}}) {
-            platform.default_object_ids.clear();
-            EXPECT_EQ(GetObject(handle, asked, 3), accessibility_fake_platform::kDefaultResult);
-            EXPECT_EQ(platform.default_object_ids, std::vector<message_lparam>{-25}) << "asked " << asked;
-            EXPECT_EQ(Bridge().request_count, ++requests);
-        }
+    for (const native_window handle : {without_root.window, unknown, without_root.window}) {
+        EXPECT_EQ(AccessibilityRootRequested(handle), native_accessible::none);
+        EXPECT_EQ(Bridge().request_count, ++requests);
     }
     EXPECT_FALSE(Bridge().served);
     EXPECT_EQ(platform.loads, 0);
-    EXPECT_TRUE(platform.returned.empty());
     static_cast<void>(with_root);
 }
 
@@ -118,25 +95,22 @@ TEST_F(AccessibilityBridgeTest, AnActiveRootIsReturnedAndTheEntryPointsAreLoaded
     EXPECT_EQ(platform.live.at(root).description, u"what it shows");
     EXPECT_EQ(platform.live.at(root).bounds.width, window.client_width);
 
-    EXPECT_EQ(GetObject(window.window, -4, 5), accessibility_fake_platform::kProviderResult);
-    EXPECT_EQ(GetObject(window.window, -25, 6), accessibility_fake_platform::kProviderResult);
+    EXPECT_EQ(AccessibilityRootRequested(window.window), root);
+    EXPECT_EQ(AccessibilityRootRequested(window.window), root);
     EXPECT_EQ(platform.loads, 1);
-    ASSERT_EQ(platform.returned.size(), 2u);
-    EXPECT_EQ(platform.returned[0], std::make_pair(message_wparam{5}, root));
-    EXPECT_EQ(platform.returned[1], std::make_pair(message_wparam{6}, root));
     EXPECT_TRUE(Bridge().served);
-    EXPECT_EQ(Bridge().last_result, accessibility_fake_platform::kProviderResult);
-    EXPECT_TRUE(platform.default_object_ids.empty());
+    EXPECT_EQ(Bridge().last_answer, root);
+    EXPECT_EQ(Bridge().request_count, 2u);
 }
 
-TEST_F(AccessibilityBridgeTest, WithoutTheEntryPointsAServedRootFallsBackToDefaultProcessing) {
+TEST_F(AccessibilityBridgeTest, WithoutTheEntryPointsAServedRootAnswersNoObject) {
     platform.entry_points = false;
     canvas_window& window = Open();
     RegisterAccessibleRoot("Root", "");
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(GetObject(window.window, -25), accessibility_fake_platform::kDefaultResult);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(AccessibilityRootRequested(window.window), native_accessible::none);
     EXPECT_EQ(platform.loads, 1);  // looked up on the first request only
     EXPECT_TRUE(Bridge().served);
-    EXPECT_EQ(platform.default_object_ids, (std::vector<message_lparam>{-25, -25}));
+    EXPECT_EQ(Bridge().last_answer, native_accessible::none);
 }
 
 TEST_F(AccessibilityBridgeTest, DestroyClearsThatWindowsEntriesAndNoOtherWindows) {
@@ -153,14 +127,14 @@ TEST_F(AccessibilityBridgeTest, DestroyClearsThatWindowsEntriesAndNoOtherWindows
     platform.invocations.push_back({second.id, second_a});
     Target(second);
     EXPECT_EQ(NextInvokedElement(), second_a);  // collects the first window's too
-    GetObject(first.window, -25);
+    AccessibilityRootRequested(first.window);
     const std::set<native_accessible> first_objects = {
         Bridge().roots[0].provider, Bridge().elements[static_cast<std::size_t>(first_a - 1)].provider,
         Bridge().elements[static_cast<std::size_t>(first_b - 1)].provider,
         Bridge().elements[static_cast<std::size_t>(first_c - 1)].provider};
 
     const std::int32_t first_id = first.id;
-    WindowProcedure(first.window, message::destroy, 0, 0);
+    OnWindowDestroyed(first.window);
 
     const accessibility_bridge& bridge = Bridge();
     const accessibility_entry& root = bridge.roots[static_cast<std::size_t>(first_id - 1)];
@@ -270,12 +244,12 @@ TEST_F(AccessibilityBridgeTest, TheRootFollowsTheWindowsSize) {
     canvas_window& window = Open();
     ASSERT_EQ(RegisterAccessibleRoot("Root", ""), accessibility_result::accepted);
     const native_accessible root = Bridge().roots[static_cast<std::size_t>(window.id - 1)].provider;
-    WindowProcedure(window.window, message::size, size_restored, pack_halves(321, 123));
+    OnWindowResized(window.window, 321, 123, window_size_state::restored);
     EXPECT_EQ(platform.live.at(root).bounds.width, 321);
     EXPECT_EQ(platform.live.at(root).bounds.height, 123);
     const std::size_t updates = platform.updates.size();
     // The same size again tells the backend nothing.
-    WindowProcedure(window.window, message::size, size_restored, pack_halves(321, 123));
+    OnWindowResized(window.window, 321, 123, window_size_state::restored);
     EXPECT_EQ(platform.updates.size(), updates);
 }
 

@@ -5,9 +5,11 @@
 #include "canvas/services/clipboard_offer.h"
 #include "canvas/tests/integration_fake_platform.h"
 #include "canvas/tests/one_window_test.h"
-#include "canvas/chrome/window_procedure.h"
 
 #include <gtest/gtest.h>
+
+#include <variant>
+#include <vector>
 
 namespace nevrane {
 namespace {
@@ -19,18 +21,24 @@ protected:
         OneWindowTest::SetUp();
     }
     void TearDown() override { ClipboardOffer() = {}; }
+
+    // The clipboard events in the window's event queue, oldest first.
+    std::vector<clipboard_offer_kind> QueuedEvents() const {
+        std::vector<clipboard_offer_kind> kinds;
+        for (const canvas_event& queued : window->events) {
+            if (const auto* clipboard = std::get_if<event::clipboard>(&queued)) kinds.push_back(clipboard->kind);
+        }
+        return kinds;
+    }
 };
 
-TEST_F(ClipboardOfferTest, TextIsHandedOverOnlyWhenUnicodeTextIsAskedFor) {
+TEST_F(ClipboardOfferTest, TextIsHandedOverOnlyWhenItIsAskedFor) {
     ASSERT_TRUE(OfferClipboardText("nevrane clipboard"));
     EXPECT_TRUE(ReadClipboardOffer().active);
     EXPECT_TRUE(platform.clipboard_texts.empty());
-
-    EXPECT_EQ(Send(message::render_format, 1), 0);  // another format: nothing happens
-    EXPECT_TRUE(platform.clipboard_texts.empty());
     EXPECT_EQ(ReadClipboardOffer().events, 0u);
 
-    EXPECT_EQ(Send(message::render_format, kClipboardUnicodeText), 0);
+    OnClipboardRenderRequest(handle);
     ASSERT_EQ(platform.clipboard_texts.size(), 1u);
     EXPECT_EQ(platform.clipboard_texts[0], "nevrane clipboard");
     clipboard_offer_state state = ReadClipboardOffer();
@@ -40,15 +48,16 @@ TEST_F(ClipboardOfferTest, TextIsHandedOverOnlyWhenUnicodeTextIsAskedFor) {
     EXPECT_EQ(state.events, 1u);
 
     // The block is the system's now: a second request has nothing left to hand over.
-    Send(message::render_format, kClipboardUnicodeText);
+    OnClipboardRenderRequest(handle);
     EXPECT_EQ(platform.clipboard_texts.size(), 1u);
     EXPECT_EQ(ReadClipboardOffer().rendered, 1u);
     EXPECT_TRUE(platform.blocks.empty());
+    EXPECT_EQ(QueuedEvents(), std::vector<clipboard_offer_kind>{clipboard_offer_kind::rendered});
 }
 
 TEST_F(ClipboardOfferTest, AnotherOwnerReleasesTheOfferAndFreesTheText) {
     ASSERT_TRUE(OfferClipboardText("x"));
-    Send(message::destroy_clipboard);
+    OnClipboardLost(handle);
     const clipboard_offer_state state = ReadClipboardOffer();
     EXPECT_FALSE(state.active);
     EXPECT_EQ(state.last_event, clipboard_event_released);
@@ -57,13 +66,14 @@ TEST_F(ClipboardOfferTest, AnotherOwnerReleasesTheOfferAndFreesTheText) {
     EXPECT_EQ(ClipboardOffer().owner_window, native_window::none);
     EXPECT_EQ(ClipboardOffer().offered_bytes, 0u);
     // Nothing is left to render.
-    Send(message::render_format, kClipboardUnicodeText);
+    OnClipboardRenderRequest(handle);
     EXPECT_TRUE(platform.clipboard_texts.empty());
+    EXPECT_EQ(QueuedEvents(), std::vector<clipboard_offer_kind>{clipboard_offer_kind::released});
 }
 
 TEST_F(ClipboardOfferTest, DestroyingTheOwnerRendersTheTextOnceAndEndsTheOffer) {
     ASSERT_TRUE(OfferClipboardText("kept"));
-    Send(message::destroy);
+    OnWindowDestroyed(handle);
     ASSERT_EQ(platform.clipboard_texts.size(), 1u);
     EXPECT_EQ(platform.clipboard_texts[0], "kept");
     EXPECT_TRUE(platform.logged("open_clipboard"));
@@ -74,14 +84,16 @@ TEST_F(ClipboardOfferTest, DestroyingTheOwnerRendersTheTextOnceAndEndsTheOffer) 
     EXPECT_EQ(state.rendered, 1u);
     EXPECT_EQ(state.owner_destroyed, 1u);
     EXPECT_EQ(state.events, 2u);
+    EXPECT_EQ(QueuedEvents(),
+              (std::vector<clipboard_offer_kind>{clipboard_offer_kind::rendered, clipboard_offer_kind::owner_destroyed}));
 }
 
 TEST_F(ClipboardOfferTest, AnOwnerDestroyedAfterRenderingOrAfterLosingTheClipboardRendersNothingMore) {
     ASSERT_TRUE(OfferClipboardText("a"));
-    Send(message::render_format, kClipboardUnicodeText);
+    OnClipboardRenderRequest(handle);
     platform.owner = native_window::none;  // someone else took it without telling
-    Send(message::render_all_formats);
-    Send(message::destroy);
+    OnClipboardRenderAll(handle);
+    OnWindowDestroyed(handle);
     EXPECT_EQ(platform.clipboard_texts.size(), 1u);
     EXPECT_EQ(ReadClipboardOffer().last_event, clipboard_event_owner_destroyed);
     EXPECT_EQ(platform.count("open_clipboard"), 0);
@@ -94,7 +106,7 @@ TEST_F(ClipboardOfferTest, ANewOfferReplacesTheOldOneAndARefusedOneLeavesNothing
     EXPECT_TRUE(ReadClipboardOffer().active);
     ASSERT_EQ(platform.blocks.size(), 1u);
     EXPECT_EQ(platform.blocks.begin()->second, "second");
-    Send(message::render_format, kClipboardUnicodeText);
+    OnClipboardRenderRequest(handle);
     EXPECT_EQ(platform.clipboard_texts.back(), "second");
 
     platform.clipboard_takes_text = false;

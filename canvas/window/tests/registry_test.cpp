@@ -3,7 +3,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
-#include "nevrane/runtime/runtime_error.h"
+#include "canvas/tests/raised_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,16 +28,6 @@ protected:
         canvas_window* window = FindWindow(Runtime().current_window_id);
         EXPECT_NE(window, nullptr);
         return *window;
-    }
-
-    // The text of the exception the call raises, or "" when it raises none.
-    static std::string RaisedText(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const kelm_runtime_exception& error) {
-            return error.what();
-        }
-        return "";
     }
 };
 

@@ -2,7 +2,7 @@
 // window manager where it offers to, by hand otherwise), a double-click on it maximises, and
 // without a window manager the backend maximises by itself.
 #include "canvas/platform/x11/x11_platform.h"
-#include "canvas/chrome/window_procedure.h"
+#include "canvas/chrome/hit_zone.h"
 
 #include <X11/Xatom.h>
 
@@ -22,9 +22,11 @@ constexpr long kSourceApplication = 1;
 
 }  // namespace
 
-message_result x11_platform::hit_test(Window window, int x_root, int y_root) {
-    if (procedure_ == nullptr) return hit_test_client;
-    return procedure_(static_cast<native_window>(window), message::non_client_hit_test, 0, pack_halves(x_root, y_root));
+bool x11_platform::in_caption(Window window, int x_root, int y_root) {
+    screen_point point{x_root, y_root};
+    const auto handle = static_cast<native_window>(window);
+    if (!screen_to_client(handle, point)) return false;
+    return CustomChromeZone(handle, point.x, point.y) == zone_caption;
 }
 
 bool x11_platform::press_caption(const XButtonEvent& event) {

@@ -185,10 +185,7 @@ void x11_drop_target::data_arrived(const XSelectionEvent& event) {
         finish(target, source, false);
         return;
     }
-    std::vector<std::u16string> wide;
-    wide.reserve(paths->size());
-    for (const std::string& path : *paths) wide.push_back(utf8_to_utf16(path).value_or(std::u16string{}));
-    deliver_(target, source, std::move(wide));
+    deliver_(target, source, std::move(*paths));
 }
 
 void x11_drop_target::finish(Window target, Window source, bool accepted) {

@@ -17,7 +17,7 @@ class x11_drop_target {
 public:
     // Hands over the dropped paths (UTF-16) with the drag's source; the receiver finishes the
     // drop with finish() once it has taken them.
-    using deliver_fn = std::function<void(Window target, Window source, std::vector<std::u16string> paths)>;
+    using deliver_fn = std::function<void(Window target, Window source, std::vector<std::string> paths)>;
 
     // The biggest uri list fetched; a bigger one is refused.
     static constexpr long kMaxListBytes = 1 << 20;

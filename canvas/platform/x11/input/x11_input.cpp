@@ -64,17 +64,17 @@ bool x11_platform::screen_to_client(native_window handle, screen_point& point) {
     return true;
 }
 
-bool x11_platform::button_down(int virtual_key) {
+bool x11_platform::button_down(std::uint32_t button) {
     if (connection_ == nullptr) return false;
     unsigned int wanted = 0;
-    switch (virtual_key) {
-        case 1:
+    switch (button) {
+        case pointer_button_left:
             wanted = Button1Mask;
             break;
-        case 2:
+        case pointer_button_right:
             wanted = Button3Mask;
             break;
-        case 4:
+        case pointer_button_middle:
             wanted = Button2Mask;
             break;
         default:
@@ -182,7 +182,10 @@ void x11_platform::release_capture() {
 
 void x11_platform::capture_lost() {
     const Window previous = std::exchange(capture_, 0);
-    if (procedure_ != nullptr) procedure_(static_cast<native_window>(previous), message::capture_changed, 0, 0);
+    pointer_input lost;
+    lost.action = pointer_input_action::capture_lost;
+    lost.id = 1;
+    OnPointer(static_cast<native_window>(previous), lost);
 }
 
 native_window x11_platform::capture_window() { return static_cast<native_window>(capture_); }

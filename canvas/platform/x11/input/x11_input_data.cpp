@@ -1,6 +1,5 @@
 // Touch, pen, input-method and drop input on X11: the services are set up with the connection
-// and each window, their events are queued as the runtime's messages with their data, and the
-// window procedure reads that data back while the message is dispatched.
+// and each window, and what they report goes to the canvas as neutral events.
 #include "canvas/platform/x11/x11_platform.h"
 
 #include <X11/extensions/XInput2.h>
@@ -34,24 +33,18 @@ void x11_platform::open_input_services() {
     x11_input_method::listener listener;
     listener.started = [this](Window window) {
         if (x11_window_state* state = state_of(window)) state->composition_seen = true;
-        enqueue(window, message::start_composition, 0, 0);
+        OnCompositionStarted(static_cast<native_window>(window));
     };
-    listener.changed = [this](Window window, const std::u16string& text) {
+    listener.changed = [this](Window window, const std::string& utf8, int caret) {
         if (x11_window_state* state = state_of(window)) state->composition_seen = true;
-        auto data = std::make_shared<x11_message_data>();
-        data->part = composition_part::composition;
-        data->composition = text;
-        enqueue(window, message::composition, 0, composition_has_composition, std::move(data));
+        OnCompositionChanged(static_cast<native_window>(window), utf8, caret);
     };
-    listener.done = [this](Window window) { enqueue(window, message::end_composition, 0, 0); };
+    listener.done = [](Window window) { OnCompositionEnded(static_cast<native_window>(window)); };
     input_method_ = std::make_unique<x11_input_method>(dpy, std::move(listener));
     drop_target_ =
-        std::make_unique<x11_drop_target>(dpy, [this](Window target, Window source, std::vector<std::u16string> paths) {
-            auto data = std::make_shared<x11_message_data>();
-            data->drop_target = target;
-            data->drop_source = source;
-            data->dropped_paths = std::move(paths);
-            enqueue(target, message::dropped_files, x11_drop_data_token, 0, std::move(data));
+        std::make_unique<x11_drop_target>(dpy, [this](Window target, Window source, std::vector<std::string> paths) {
+            const bool accepted = OnFilesDropped(static_cast<native_window>(target), paths);
+            drop_target_->finish(target, source, accepted);
         });
     if (!XInputTwoTwo(dpy, xinput_opcode_)) xinput_opcode_ = -1;
 }
@@ -64,13 +57,6 @@ void x11_platform::attach_input_services(Window window) {
 void x11_platform::detach_input_services(Window window) {
     if (input_method_) input_method_->detach(window);
     if (drop_target_) drop_target_->forget(window);
-    // A drop still waiting in the queue is over for its source.
-    for (const queued_message& queued : queue_) {
-        if (queued.message.window == static_cast<native_window>(window) &&
-            queued.message.id == message::dropped_files && queued.data) {
-            drop_target_->finish(window, static_cast<Window>(queued.data->drop_source), false);
-        }
-    }
 }
 
 void x11_platform::accept_dropped_files(native_window handle) {
@@ -94,7 +80,7 @@ void x11_platform::register_touch_window(native_window handle) {
     XIEventMask touch_mask{XIAllMasterDevices, static_cast<int>(sizeof touch_bits), touch_bits};
     XISelectEvents(dpy, window, &touch_mask, 1);
     // Pens: devices with an absolute pressure valuator, heard directly so that their pressure
-    // arrives; the core pointer events they cause are marked as made up from them.
+    // arrives; the core pointer events they cause are left out (the pen sample stands for them).
     const Atom pressure_label = XInternAtom(dpy, kPressureLabel, False);
     int count = 0;
     XIDeviceInfo* devices = XIQueryDevice(dpy, XIAllDevices, &count);
@@ -126,7 +112,7 @@ bool x11_platform::translate_xinput(XEvent& event) {
         return false;
     }
     const auto* device_event = static_cast<const XIDeviceEvent*>(event.xcookie.data);
-    std::optional<x11_translated_input> input;
+    std::optional<pointer_input> input;
     switch (event.xcookie.evtype) {
         case XI_TouchBegin:
         case XI_TouchUpdate:
@@ -148,90 +134,13 @@ bool x11_platform::translate_xinput(XEvent& event) {
     const Window window = device_event->event;
     XFreeEventData(dpy, &event.xcookie);
     if (!input || state_of(window) == nullptr) return true;
-    enqueue(window, input->id, input->wparam, input->lparam,
-            std::make_shared<x11_message_data>(std::move(input->data)));
+    OnPointer(static_cast<native_window>(window), *input);
     return true;
-}
-
-std::shared_ptr<const x11_message_data> x11_platform::pointer_data(Time time) const {
-    if (last_pen_time_ == 0 || time != last_pen_time_) return nullptr;
-    auto data = std::make_shared<x11_message_data>();
-    data->extra_information = synthesised_pointer_signature;
-    return data;
-}
-
-std::uintptr_t x11_platform::message_extra_information() {
-    return dispatched_data_ ? dispatched_data_->extra_information : 0;
-}
-
-bool x11_platform::read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) {
-    const x11_message_data* data = dispatched_data();
-    if (touch != x11_touch_data_token || data == nullptr || count > data->touches.size()) return false;
-    std::copy_n(data->touches.begin(), count, contacts);
-    return true;
-}
-
-bool x11_platform::pointer_device_of(std::uint32_t pointer_id, pointer_device& device) {
-    const x11_message_data* data = dispatched_data();
-    if (data == nullptr || !data->pointer_known || data->pointer_id != pointer_id) return false;
-    device = data->device;
-    return true;
-}
-
-bool x11_platform::read_pen(std::uint32_t pointer_id, pen_sample& pen) {
-    const x11_message_data* data = dispatched_data();
-    if (data == nullptr || !data->pointer_known || data->pointer_id != pointer_id) return false;
-    pen = data->pen;
-    return true;
-}
-
-std::int64_t x11_platform::composition_string_bytes(native_window window, composition_part part) {
-    if (!input_method_ || !input_method_->has_context(static_cast<Window>(window))) return -1;
-    const x11_message_data* data = dispatched_data();
-    if (data == nullptr || data->part != part) return 0;
-    return static_cast<std::int64_t>(data->composition.size() * 2);
-}
-
-std::int64_t x11_platform::read_composition_string(native_window window, composition_part part, std::uint16_t* units,
-                                                   std::size_t byte_limit) {
-    if (composition_string_bytes(window, part) <= 0) return 0;
-    const std::u16string& text = dispatched_data()->composition;
-    const std::size_t count = std::min(text.size(), byte_limit / 2);
-    std::copy_n(text.begin(), count, units);
-    return static_cast<std::int64_t>(count * 2);
 }
 
 void x11_platform::place_input_method_windows(native_window window, screen_point composition, screen_point) {
     // An X input method takes one spot, the caret's baseline, and puts its windows around it.
     if (input_method_) input_method_->set_spot(static_cast<Window>(window), composition.x, composition.y);
-}
-
-std::uint32_t x11_platform::dropped_file_count(message_wparam drop) {
-    const x11_message_data* data = dispatched_data();
-    if (drop != x11_drop_data_token || data == nullptr) return 0;
-    return static_cast<std::uint32_t>(data->dropped_paths.size());
-}
-
-std::uint32_t x11_platform::dropped_path_length(message_wparam drop, std::uint32_t index) {
-    if (index >= dropped_file_count(drop)) return 0;
-    const std::u16string& path = dispatched_data()->dropped_paths[index];
-    return static_cast<std::uint32_t>(std::min<std::size_t>(path.size(), UINT32_MAX));
-}
-
-std::uint32_t x11_platform::read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
-                                              std::uint32_t capacity) {
-    if (index >= dropped_file_count(drop) || capacity == 0) return 0;
-    const std::u16string& path = dispatched_data()->dropped_paths[index];
-    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(path.size(), capacity - 1));
-    std::copy_n(path.begin(), count, units);
-    units[count] = 0;
-    return count;
-}
-
-void x11_platform::finish_drop(message_wparam drop, bool accepted) {
-    const x11_message_data* data = dispatched_data();
-    if (drop != x11_drop_data_token || data == nullptr || !drop_target_) return;
-    drop_target_->finish(static_cast<Window>(data->drop_target), static_cast<Window>(data->drop_source), accepted);
 }
 
 }  // namespace nevrane

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/window/callback_failure.h"
 #include "nevrane/runtime/unicode_text.h"
 
 namespace nevrane {
@@ -64,26 +65,37 @@ void ChooseCharacterLocale() {
     if (chosen == nullptr || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
 }
 
-int PreeditStart(XIM, XPointer client, XPointer) {
+// The X library calls these: nothing may unwind through it.
+int PreeditStart(XIM, XPointer client, XPointer) noexcept {
     auto* owner_context = reinterpret_cast<x11_input_method::context*>(client);
-    owner_context->owner->preedit_start(*owner_context);
+    GuardCallback([&] { owner_context->owner->preedit_start(*owner_context); });
     return -1;  // no length limit
 }
 
-void PreeditDone(XIM, XPointer client, XPointer) {
+void PreeditDone(XIM, XPointer client, XPointer) noexcept {
     auto* owner_context = reinterpret_cast<x11_input_method::context*>(client);
-    owner_context->owner->preedit_done(*owner_context);
+    GuardCallback([&] { owner_context->owner->preedit_done(*owner_context); });
 }
 
-void PreeditDraw(XIM, XPointer client, XPointer call) {
+void PreeditDraw(XIM, XPointer client, XPointer call) noexcept {
     auto* owner_context = reinterpret_cast<x11_input_method::context*>(client);
-    owner_context->owner->preedit_draw(*owner_context, call);
+    GuardCallback([&] { owner_context->owner->preedit_draw(*owner_context, call); });
 }
 
-void PreeditCaret(XIM, XPointer, XPointer) {}
+void PreeditCaret(XIM, XPointer, XPointer) noexcept {}
 
-void MethodDestroyed(XIM, XPointer client, XPointer) {
+void MethodDestroyed(XIM, XPointer client, XPointer) noexcept {
     reinterpret_cast<x11_input_method*>(client)->method_destroyed();
+}
+
+// The byte offset of the caret-th character of a UTF-8 text.
+int CaretBytes(const std::u32string& characters, int caret) {
+    int bytes = 0;
+    for (int i = 0; i < caret && i < static_cast<int>(characters.size()); ++i) {
+        const auto c = static_cast<std::uint32_t>(characters[static_cast<std::size_t>(i)]);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    return bytes;
 }
 
 // The characters of a pre-edit draw request's text.
@@ -270,7 +282,10 @@ void x11_input_method::preedit_draw(context& own, const void* call) {
     const auto* draw = static_cast<const XIMPreeditDrawCallbackStruct*>(call);
     if (draw == nullptr) return;
     own.preedit.replace(draw->chg_first, draw->chg_length, DrawnCharacters(draw->text));
-    if (events_.changed) events_.changed(own.window, own.preedit.utf16());
+    const std::u32string& characters = own.preedit.characters();
+    std::string utf8;
+    for (const char32_t c : characters) utf8 += Utf8OfCodePoint(static_cast<std::uint32_t>(c));
+    if (events_.changed) events_.changed(own.window, utf8, CaretBytes(characters, draw->caret));
 }
 
 void x11_input_method::preedit_done(context& own) {

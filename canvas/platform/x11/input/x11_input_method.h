@@ -19,7 +19,7 @@ public:
     // What the pre-edit of a window does.
     struct listener {
         std::function<void(Window)> started;
-        std::function<void(Window, const std::u16string&)> changed;
+        std::function<void(Window, const std::string& utf8, int caret_bytes)> changed;
         std::function<void(Window)> done;
     };
 

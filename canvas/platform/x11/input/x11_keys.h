@@ -1,9 +1,10 @@
 #pragma once
-// Keyboard codes: X keysyms to the runtime's virtual-key codes.
+// Keyboard codes: X keysyms to the canvas's key codes.
+#include "canvas/input/key_codes.h"
 
 namespace nevrane {
 
-// The virtual-key code of an unshifted keysym, or 0 for keys the runtime does not name.
-int virtual_key_for_keysym(unsigned long keysym);
+// The key code of an unshifted keysym, or key_code::none for keys the canvas does not name.
+key_code key_for_keysym(unsigned long keysym);
 
 }  // namespace nevrane

@@ -11,14 +11,20 @@ bool MaskHas(const unsigned char* mask, int mask_len, int bit) {
     return bit >= 0 && bit / 8 < mask_len && mask != nullptr && (mask[bit / 8] & (1 << (bit % 8))) != 0;
 }
 
-std::int32_t Hundredths(double value) {
-    const double scaled = std::round(value * 100.0);
-    if (!(scaled > -2147483648.0)) return INT32_MIN;
-    if (scaled > 2147483647.0) return INT32_MAX;
-    return static_cast<std::int32_t>(scaled);
+int WholePixel(double value) { return static_cast<int>(std::clamp(std::floor(value), -32768.0, 32767.0)); }
+
+void Place(pointer_input& input, const XIDeviceEvent& event) {
+    input.client_x = WholePixel(event.event_x);
+    input.client_y = WholePixel(event.event_y);
+    input.raw_x = WholePixel(event.root_x);
+    input.raw_y = WholePixel(event.root_y);
 }
 
-int WholePixel(double value) { return static_cast<int>(std::clamp(std::floor(value), -32768.0, 32767.0)); }
+// The pen's 0..1024 pressure on the canvas's 0..1000 scale.
+std::int32_t PenPressure(std::uint32_t pressure) {
+    const std::uint64_t scaled = static_cast<std::uint64_t>(pressure) * 1000u;
+    return scaled > 1023999u ? 1000 : static_cast<std::int32_t>(scaled >> 10);
+}
 
 }  // namespace
 
@@ -36,59 +42,63 @@ std::optional<std::uint32_t> scaled_pressure(double value, const x11_pressure_va
     return static_cast<std::uint32_t>(std::lround(fraction * 1024.0));
 }
 
-std::optional<x11_translated_input> translate_touch_event(const XIDeviceEvent& event) {
-    std::uint32_t flags = 0;
+std::optional<pointer_input> translate_touch_event(const XIDeviceEvent& event) {
+    pointer_input input;
     switch (event.evtype) {
         case XI_TouchBegin:
-            flags = touch_contact_down;
+            input.action = pointer_input_action::down;
+            input.record_buttons = 1;  // the contact's down bit
+            input.buttons = pointer_button_left;
+            input.changed = pointer_button_left;
             break;
         case XI_TouchUpdate:
-            flags = touch_contact_moved;
+            input.action = pointer_input_action::move;
+            input.buttons = pointer_button_left;
             break;
         case XI_TouchEnd:
-            flags = touch_contact_up;
+            input.action = pointer_input_action::up;
+            input.changed = pointer_button_left;
             break;
         default:
             return std::nullopt;
     }
-    x11_translated_input input;
-    input.id = message::touch;
-    input.wparam = 1;
-    input.lparam = x11_touch_data_token;
-    input.data.touches.push_back(
-        {Hundredths(event.root_x), Hundredths(event.root_y), static_cast<std::uint32_t>(event.detail), flags});
+    input.source = pointer_source::touch;
+    input.id = static_cast<std::uint32_t>(event.detail);
+    input.touch_report = true;
+    Place(input, event);
     return input;
 }
 
-std::optional<x11_translated_input> translate_pen_event(const XIDeviceEvent& event, x11_pressure_valuator& pressure) {
+std::optional<pointer_input> translate_pen_event(const XIDeviceEvent& event, x11_pressure_valuator& pressure) {
     bool pressed = MaskHas(event.buttons.mask, event.buttons.mask_len, 1);
-    x11_translated_input input;
+    pointer_input input;
     switch (event.evtype) {
         case XI_Motion:
-            input.id = message::pointer_update;
+            input.action = pointer_input_action::move;
             break;
         case XI_ButtonPress:
         case XI_ButtonRelease:
             // Only the tip (the first button) touches down or lifts.
             if (event.detail != 1) return std::nullopt;
             pressed = event.evtype == XI_ButtonPress;
-            input.id = pressed ? message::pointer_down : message::pointer_up;
+            input.action = pressed ? pointer_input_action::down : pointer_input_action::up;
+            input.changed = pointer_button_left;
             break;
         default:
             return std::nullopt;
     }
-    const auto pointer_id = static_cast<std::uint32_t>(event.sourceid) & 0xFFFFu;
-    std::uint32_t flags = pointer_flag_in_range;
-    if (pressed) flags |= pointer_flag_in_contact | pointer_flag_first_button;
-    input.wparam = pointer_id | (static_cast<message_wparam>(flags) << 16);
-    input.lparam = pack_halves(WholePixel(event.root_x), WholePixel(event.root_y));
-    input.data.pointer_known = true;
-    input.data.pointer_id = pointer_id;
-    input.data.device = pointer_device::pen;
+    input.source = pointer_source::pen;
+    input.id = static_cast<std::uint32_t>(event.sourceid) & 0xFFFFu;
+    input.record_buttons = record_contact_in_range;
+    if (pressed) {
+        input.record_buttons |= record_contact_in_contact | record_contact_first_button;
+        input.buttons = pointer_button_left;
+    }
+    Place(input, event);
     if (const std::optional<double> value = valuator_value(event.valuators, pressure.number)) pressure.last = value;
     if (pressure.last) {
         if (const std::optional<std::uint32_t> scaled = scaled_pressure(*pressure.last, pressure)) {
-            input.data.pen = {true, *scaled};
+            input.pressure = PenPressure(*scaled);
         }
     }
     return input;

@@ -1,7 +1,6 @@
 #pragma once
-// XInput 2 touch and pen events turned into the runtime's touch and pointer messages.
-#include "canvas/platform/x11/x11_message_data.h"
-#include "canvas/chrome/window_messages.h"
+// XInput 2 touch and pen events turned into the canvas's neutral pointer samples.
+#include "canvas/platform/platform_events.h"
 
 #include <X11/extensions/XInput2.h>
 
@@ -18,21 +17,13 @@ struct x11_pressure_valuator {
     std::optional<double> last;
 };
 
-// One runtime message and the data it carries.
-struct x11_translated_input {
-    message_id id = 0;
-    message_wparam wparam = 0;
-    message_lparam lparam = 0;
-    x11_message_data data;
-};
+// A touch begin, update or end: one contact of a touch report (down, moved, up) with the
+// touch's id, at the event window's position and the root position (whole pixels).
+std::optional<pointer_input> translate_touch_event(const XIDeviceEvent& event);
 
-// A touch begin, update or end: one touch message with one contact (down, moved, up) at the
-// root position in hundredths of a pixel, with the touch's id.
-std::optional<x11_translated_input> translate_touch_event(const XIDeviceEvent& event);
-
-// Motion and presses and releases of the first button of a pen device: pointer update, down and
-// up messages for the pen with its pressure scaled to the system range 0..1024.
-std::optional<x11_translated_input> translate_pen_event(const XIDeviceEvent& event, x11_pressure_valuator& pressure);
+// Motion and presses and releases of the first button (the tip) of a pen device: pen samples
+// with the pressure scaled to 0..1000 when the pen reports one.
+std::optional<pointer_input> translate_pen_event(const XIDeviceEvent& event, x11_pressure_valuator& pressure);
 
 // The valuator's value in the event, when the event carries it.
 std::optional<double> valuator_value(const XIValuatorState& valuators, int number);

@@ -168,9 +168,8 @@ bool x11_platform::translate_clipboard_event(XEvent& event) {
             clipboard_rendered_ = false;
             clipboard_text_.reset();
             clipboard_latin1_.reset();
-            if (const Window offering = std::exchange(clipboard_offer_window_, 0);
-                offering != 0 && procedure_ != nullptr) {
-                procedure_(static_cast<native_window>(offering), message::destroy_clipboard, 0, 0);
+            if (const Window offering = std::exchange(clipboard_offer_window_, 0); offering != 0) {
+                OnClipboardLost(static_cast<native_window>(offering));
             }
             return true;
         case SelectionNotify:
@@ -246,10 +245,9 @@ bool x11_platform::convert_selection(Window requestor, Atom property, Atom targe
     const bool unicode = target == utf8 || target == atoms.plain_utf8 || target == atoms.text;
     const bool latin1 = target == atoms.string || target == atoms.plain;
     if (!unicode && !latin1) return false;
-    if (!clipboard_rendered_ && clipboard_offer_window_ != 0 && procedure_ != nullptr) {
-        // As the render-format message of other systems: the offering window hands its text over.
-        procedure_(static_cast<native_window>(clipboard_offer_window_), message::render_format, kClipboardUnicodeText,
-                   0);
+    if (!clipboard_rendered_ && clipboard_offer_window_ != 0) {
+        // The offering window hands its text over on the first request.
+        OnClipboardRenderRequest(static_cast<native_window>(clipboard_offer_window_));
     }
     if (!clipboard_rendered_ || !clipboard_text_) return false;
     if (latin1 && !clipboard_latin1_) clipboard_latin1_ = std::make_shared<const std::string>(Latin1(*clipboard_text_));

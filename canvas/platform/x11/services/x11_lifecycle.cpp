@@ -29,7 +29,7 @@ void x11_platform::note_application_focus(Window window, bool focused) {
     if (focused) {
         if (application_active_) return;
         application_active_ = true;
-        enqueue(window, message::activate_application, 1, 0);
+        OnLifecycle(static_cast<native_window>(window), lifecycle_kind::activated);
         return;
     }
     if (!application_active_) return;
@@ -42,7 +42,7 @@ void x11_platform::note_application_focus(Window window, bool focused) {
     XCheckIfEvent(dpy, &unused, &NoteOwnFocusIn, reinterpret_cast<XPointer>(&search));
     if (search.found) return;
     application_active_ = false;
-    enqueue(window, message::activate_application, 0, 0);
+    OnLifecycle(static_cast<native_window>(window), lifecycle_kind::deactivated);
 }
 
 void x11_platform::register_session_notifications(native_window handle) {
@@ -51,9 +51,9 @@ void x11_platform::register_session_notifications(native_window handle) {
     if (session_window_ == 0) session_window_ = window;
     if (session_services_) return;
     session_services_ =
-        std::make_unique<x11_session_services>([this](message_id id, message_wparam wparam, message_lparam lparam) {
+        std::make_unique<x11_session_services>([this](lifecycle_kind kind) {
             if (session_window_ != 0 && state_of(session_window_) != nullptr) {
-                enqueue(session_window_, id, wparam, lparam);
+                OnLifecycle(static_cast<native_window>(session_window_), kind);
             }
         });
 }

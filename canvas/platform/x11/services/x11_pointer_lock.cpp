@@ -1,20 +1,15 @@
 // The pointer lock on X11: a pointer grab confined to the window, a blank cursor, and XInput 2
-// raw motion handed to the procedure as raw mouse reports.
-#include "canvas/services/pointer_lock.h"
+// raw motion handed to the canvas as relative motion.
 #include "canvas/platform/x11/x11_platform.h"
 
 #include <X11/extensions/XInput2.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace nevrane {
 
 namespace {
-
-// Raw reports the procedure has not read yet; older ones are dropped beyond this.
-constexpr std::size_t kMaxWaitingReports = 256;
 
 std::int32_t RoundedDelta(double value) {
     if (!std::isfinite(value)) return 0;
@@ -123,7 +118,6 @@ bool x11_platform::register_raw_mouse(native_window handle) {
 void x11_platform::unregister_raw_mouse() {
     if (raw_window_ == 0 || xinput_opcode_ < 0) return;
     raw_window_ = 0;
-    raw_reports_.clear();
     unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(connection_->display(), connection_->root(), &mask, 1);
@@ -147,26 +141,7 @@ void x11_platform::translate_raw_motion(XGenericEventCookie& cookie) {
     last_raw_was_copy_ = repeated;
     XFreeEventData(connection_->display(), &cookie);
     if (repeated) return;
-    raw_report report;
-    report.name = next_raw_report_++;
-    const std::uint32_t type = kRawInputTypeMouse;
-    const std::int32_t x = RoundedDelta(dx);
-    const std::int32_t y = RoundedDelta(dy);
-    std::memcpy(report.bytes + kRawInputTypeOffset, &type, sizeof type);
-    std::memcpy(report.bytes + kRawMouseLastXOffset, &x, sizeof x);
-    std::memcpy(report.bytes + kRawMouseLastYOffset, &y, sizeof y);
-    if (raw_reports_.size() == kMaxWaitingReports) raw_reports_.pop_front();
-    raw_reports_.push_back(report);
-    enqueue(raw_window_, message::raw_input, 0, report.name);
-}
-
-std::uint32_t x11_platform::read_raw_input(message_lparam input, void* buffer, std::uint32_t size) {
-    while (!raw_reports_.empty() && raw_reports_.front().name < input) raw_reports_.pop_front();
-    if (raw_reports_.empty() || raw_reports_.front().name != input) return 0;
-    const std::uint32_t count = std::min<std::uint32_t>(size, sizeof raw_reports_.front().bytes);
-    std::memcpy(buffer, raw_reports_.front().bytes, count);
-    raw_reports_.pop_front();
-    return count;
+    OnRawMotion(static_cast<native_window>(raw_window_), RoundedDelta(dx), RoundedDelta(dy));
 }
 
 void x11_platform::forget_service_window(Window window) {

@@ -1,5 +1,7 @@
 #include "canvas/platform/x11/services/x11_session_services.h"
 
+#include "canvas/window/callback_failure.h"
+
 #include "canvas/services/lifecycle_record.h"
 
 #include <X11/ICE/ICElib.h>
@@ -237,14 +239,14 @@ void x11_session_services::handle_bus_message(DBusMessage* message) {
         dbus_bool_t sleeping = FALSE;
         if (path != nullptr && std::strcmp(path, kLoginPath) == 0 &&
             dbus_message_get_args(message, &error, DBUS_TYPE_BOOLEAN, &sleeping, DBUS_TYPE_INVALID)) {
-            post_(message::power_broadcast, sleeping ? power_suspend : power_resume_suspend, 0);
+            post_(sleeping ? lifecycle_kind::suspend : lifecycle_kind::resume);
         }
     } else if (!session_path_.empty() && path != nullptr && session_path_ == path &&
                dbus_message_get_args(message, &error, DBUS_TYPE_INVALID)) {
         if (dbus_message_is_signal(message, kSessionInterface, "Lock")) {
-            post_(message::session_change, session_lock, 0);
+            post_(lifecycle_kind::lock);
         } else if (dbus_message_is_signal(message, kSessionInterface, "Unlock")) {
-            post_(message::session_change, session_unlock, 0);
+            post_(lifecycle_kind::unlock);
         }
     }
     if (dbus_error_is_set(&error)) dbus_error_free(&error);
@@ -271,24 +273,25 @@ void x11_session_services::close_session_manager() {
     session_manager_ = nullptr;
 }
 
-void x11_session_services::SaveYourself(SmcConn connection, SmPointer data, int, Bool shutdown, int, Bool) {
+// The session manager's library calls these: nothing may unwind through it.
+void x11_session_services::SaveYourself(SmcConn connection, SmPointer data, int, Bool shutdown, int, Bool) noexcept {
     auto* self = static_cast<x11_session_services*>(data);
     // Only a save on the way out is a query of the session's end; this program keeps no state
     // for the session manager to save, and never objects.
-    if (shutdown) self->post_(message::query_end_session, 0, 0);
+    if (shutdown) GuardCallback([&] { self->post_(lifecycle_kind::session_ending_query); });
     SmcSaveYourselfDone(connection, True);
 }
 
-void x11_session_services::Die(SmcConn, SmPointer data) {
+void x11_session_services::Die(SmcConn, SmPointer data) noexcept {
     auto* self = static_cast<x11_session_services*>(data);
     self->die_received_ = true;
-    self->post_(message::end_session, 1, 0);
+    GuardCallback([&] { self->post_(lifecycle_kind::session_ending); });
 }
 
-void x11_session_services::SaveComplete(SmcConn, SmPointer) {}
+void x11_session_services::SaveComplete(SmcConn, SmPointer) noexcept {}
 
-void x11_session_services::ShutdownCancelled(SmcConn, SmPointer data) {
-    static_cast<x11_session_services*>(data)->post_(message::end_session, 0, 0);
+void x11_session_services::ShutdownCancelled(SmcConn, SmPointer data) noexcept {
+    GuardCallback([&] { static_cast<x11_session_services*>(data)->post_(lifecycle_kind::session_end_cancelled); });
 }
 
 }  // namespace nevrane

@@ -5,7 +5,7 @@
 // Connecting happens on a thread of its own, and reading never waits, so the frame loop never
 // waits on another program; nor does the end: a connection still being made after
 // kSessionServicesExitPatience is left to its thread, which closes it once made.
-#include "canvas/chrome/window_messages.h"
+#include "nevrane/canvas/events.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -30,9 +30,9 @@ inline constexpr std::chrono::milliseconds kSessionServicesExitPatience{100};
 
 class x11_session_services {
 public:
-    // Messages go to the program through post (power, session change, query end of session,
-    // end of session, with the parameters of the classic desktop messages).
-    using post_fn = std::function<void(message_id, message_wparam, message_lparam)>;
+    // Notifications go to the program through post: suspend and resume, lock and unlock, the
+    // query of the session's end, its end and the end's cancellation.
+    using post_fn = std::function<void(lifecycle_kind)>;
     explicit x11_session_services(post_fn post);
     ~x11_session_services();
     x11_session_services(const x11_session_services&) = delete;
@@ -65,10 +65,10 @@ private:
     void close_session_manager();
 
     static void SaveYourself(_SmcConn* connection, void* data, int save_type, int shutdown, int interact_style,
-                             int fast);
-    static void Die(_SmcConn* connection, void* data);
-    static void SaveComplete(_SmcConn* connection, void* data);
-    static void ShutdownCancelled(_SmcConn* connection, void* data);
+                             int fast) noexcept;
+    static void Die(_SmcConn* connection, void* data) noexcept;
+    static void SaveComplete(_SmcConn* connection, void* data) noexcept;
+    static void ShutdownCancelled(_SmcConn* connection, void* data) noexcept;
 
     post_fn post_;
     std::shared_ptr<connection_attempt> attempt_;

@@ -122,7 +122,7 @@ protected:
         XGetWindowAttributes(observer, XWindow(), &attributes);
         return {attributes.width, attributes.height};
     }
-    bool PumpUntilPresses(int key, int count) {
+    bool PumpUntilPresses(key_code key, int count) {
         return PumpUntil([&] { return Current().key_presses[static_cast<std::size_t>(key)] == count; });
     }
 };
@@ -130,13 +130,13 @@ protected:
 TEST_P(X11ChromeInputTest, KeyPressesAreSeenOncePerPress) {
     Xdotool({"key", "r"});
     RunFrames(1);
-    ASSERT_TRUE(PumpUntilPresses('R', 1));
+    ASSERT_TRUE(PumpUntilPresses(key_code::r, 1));
     EXPECT_TRUE(KeyPressed("R"));
     RunFrames(1);
     EXPECT_FALSE(KeyPressed("R"));
 
     Xdotool({"key", "r", "r"});
-    ASSERT_TRUE(PumpUntilPresses('R', 2));
+    ASSERT_TRUE(PumpUntilPresses(key_code::r, 2));
     EXPECT_TRUE(KeyPressed("r"));
     EXPECT_TRUE(KeyPressed("R"));
     EXPECT_FALSE(KeyPressed("R"));

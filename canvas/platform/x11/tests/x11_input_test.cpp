@@ -12,6 +12,8 @@
 namespace nevrane {
 namespace {
 
+std::size_t Index(key_code key) { return static_cast<std::size_t>(key); }
+
 class X11InputTest : public X11CanvasTest {
 protected:
     bool UsesPrivateServer() const override { return true; }
@@ -46,7 +48,7 @@ TEST_F(X11InputTest, KeyPressesAreCountedOncePerPressAndConsumedOnePerQuery) {
     SendKey(XK_r, false);
     SendKey(XK_r, true);
     SendKey(XK_r, false);
-    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses['R'] == 2; }));
+    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses[Index(key_code::r)] == 2; }));
     EXPECT_TRUE(KeyPressed("R"));
     EXPECT_TRUE(KeyPressed("r"));
     EXPECT_FALSE(KeyPressed("R"));
@@ -57,20 +59,21 @@ TEST_F(X11InputTest, AHeldKeyCountsOnceHoweverOftenItRepeats) {
     for (int i = 0; i < 5; ++i) SendKey(XK_space, true);  // repeats arrive as presses only
     SendKey(XK_space, false);
     SendKey(XK_Escape, true);
-    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses[27] == 1; }));
-    EXPECT_EQ(TestWindow().key_presses[32], 1);
+    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses[Index(key_code::escape)] == 1; }));
+    EXPECT_EQ(TestWindow().key_presses[Index(key_code::space)], 1);
     EXPECT_TRUE(KeyPressed("SPACE"));
     EXPECT_FALSE(KeyPressed("space"));
 }
 
-TEST_F(X11InputTest, ShiftIsAKeyOfItsOwnAndControlHasNoName) {
+TEST_F(X11InputTest, ShiftAndControlAreKeysOfTheirOwn) {
     SendKey(XK_Shift_L, true);
     SendKey(XK_Shift_L, false);
     SendKey(XK_Control_L, true);
     SendKey(XK_Control_L, false);
-    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses[17] == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses[Index(key_code::control)] == 1; }));
     EXPECT_TRUE(KeyPressed("shift"));
-    EXPECT_FALSE(KeyPressed("control"));
+    EXPECT_TRUE(KeyPressed("control"));
+    EXPECT_FALSE(KeyPressed("ctrl"));  // the one press was taken
 }
 
 TEST_F(X11InputTest, MousePositionIsRelativeToTheClientArea) {
@@ -100,7 +103,7 @@ TEST_F(X11InputTest, LeftButtonHeldOutsideTheWindowStillCounts) {
 
 TEST_F(X11InputTest, WithTheFocusElsewhereNothingIsReportedOrConsumed) {
     SendKey(XK_r, true);
-    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses['R'] == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return TestWindow().key_presses[Index(key_code::r)] == 1; }));
     XSetInputFocus(observer(), PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(observer(), False);
     EXPECT_TRUE(PumpUntil([&] { return !TestWindow().focused; }));
@@ -110,7 +113,7 @@ TEST_F(X11InputTest, WithTheFocusElsewhereNothingIsReportedOrConsumed) {
     EXPECT_FALSE(MouseDown("left"));
     EXPECT_FALSE(KeyPressed("R"));
     // Losing the focus forgets presses that were not asked for.
-    EXPECT_EQ(TestWindow().key_presses['R'], 0);
+    EXPECT_EQ(TestWindow().key_presses[Index(key_code::r)], 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What the X11 backend makes of other clients' data before the window procedure sees it: uri
+// What the X11 backend makes of other clients' data before the shared canvas sees it: uri
 // lists of drops, input-method pre-edit text, and crafted XInput 2 touch and pen events (the
 // virtual servers the tests run on have neither touch screens nor pens).
 // GoogleTest comes before Xlib, whose None and Bool macros break its headers.
@@ -134,26 +134,30 @@ struct crafted_event {
     void hold_button(int button) { button_mask[button / 8] |= static_cast<unsigned char>(1 << (button % 8)); }
 };
 
-TEST(XInputTranslation, TouchBeginUpdateEndBecomeTouchMessages) {
+TEST(XInputTranslation, TouchBeginUpdateEndBecomeContactsOfATouchReport) {
     const struct {
         int type;
-        std::uint32_t flags;
-    } cases[] = {
-        {XI_TouchBegin, touch_contact_down}, {XI_TouchUpdate, touch_contact_moved}, {XI_TouchEnd, touch_contact_up}};
+        pointer_input_action action;
+        std::uint32_t record_buttons;
+    } cases[] = {{XI_TouchBegin, pointer_input_action::down, 1},
+                 {XI_TouchUpdate, pointer_input_action::move, 0},
+                 {XI_TouchEnd, pointer_input_action::up, 0}};
     for (const auto& c : cases) {
         crafted_event crafted(c.type, 512.346, 300.5);
+        crafted.event.event_x = 12.9;
+        crafted.event.event_y = -0.5;
         crafted.event.detail = 77;
         const auto input = translate_touch_event(crafted.event);
         ASSERT_TRUE(input.has_value());
-        EXPECT_EQ(input->id, message::touch);
-        EXPECT_EQ(input->wparam & 0xFFFF, 1u);
-        EXPECT_EQ(input->lparam, x11_touch_data_token);
-        ASSERT_EQ(input->data.touches.size(), 1u);
-        const touch_contact& contact = input->data.touches[0];
-        EXPECT_EQ(contact.x_hundredths, 51235);
-        EXPECT_EQ(contact.y_hundredths, 30050);
-        EXPECT_EQ(contact.id, 77u);
-        EXPECT_EQ(contact.flags, c.flags);
+        EXPECT_EQ(input->action, c.action);
+        EXPECT_EQ(input->source, pointer_source::touch);
+        EXPECT_TRUE(input->touch_report);
+        EXPECT_EQ(input->id, 77);
+        EXPECT_EQ(input->record_buttons, c.record_buttons);
+        EXPECT_EQ(input->raw_x, 512);
+        EXPECT_EQ(input->raw_y, 300);
+        EXPECT_EQ(input->client_x, 12);
+        EXPECT_EQ(input->client_y, -1);
     }
     EXPECT_FALSE(translate_touch_event(crafted_event(XI_Motion, 0, 0).event).has_value());
 }
@@ -166,37 +170,37 @@ TEST(XInputTranslation, PenPressureIsScaledFromTheValuatorRange) {
     press.set_valuator(2, 1024.0);
     const auto down = translate_pen_event(press.event, pressure);
     ASSERT_TRUE(down.has_value());
-    EXPECT_EQ(down->id, message::pointer_down);
-    EXPECT_EQ(down->wparam & 0xFFFF, 12u);
-    EXPECT_EQ((down->wparam >> 16) & (pointer_flag_in_contact | pointer_flag_first_button),
-              pointer_flag_in_contact | pointer_flag_first_button);
-    EXPECT_EQ(signed_low_half(down->lparam), 40);
-    EXPECT_EQ(signed_high_half(down->lparam), -4);
-    EXPECT_EQ(down->data.device, pointer_device::pen);
-    EXPECT_TRUE(down->data.pen.has_pressure);
-    EXPECT_EQ(down->data.pen.pressure, 512u);  // the window records (512 * 1000) >> 10 = 500
+    EXPECT_EQ(down->action, pointer_input_action::down);
+    EXPECT_EQ(down->source, pointer_source::pen);
+    EXPECT_EQ(down->id, 12);
+    EXPECT_EQ(down->record_buttons & (record_contact_in_contact | record_contact_first_button),
+              record_contact_in_contact | record_contact_first_button);
+    EXPECT_EQ(down->raw_x, 40);
+    EXPECT_EQ(down->raw_y, -4);
+    EXPECT_EQ(down->pressure, 500);  // half the range: 512 of 1024, (512 * 1000) >> 10
 
     // A move that leaves the pressure out keeps the last value; the held tip keeps contact.
     crafted_event move(XI_Motion, 41, 0);
     move.hold_button(1);
     const auto moved = translate_pen_event(move.event, pressure);
     ASSERT_TRUE(moved.has_value());
-    EXPECT_EQ(moved->id, message::pointer_update);
-    EXPECT_EQ(moved->data.pen.pressure, 512u);
-    EXPECT_NE((moved->wparam >> 16) & pointer_flag_in_contact, 0u);
+    EXPECT_EQ(moved->action, pointer_input_action::move);
+    EXPECT_EQ(moved->pressure, 500);
+    EXPECT_NE(moved->record_buttons & record_contact_in_contact, 0u);
+    EXPECT_EQ(moved->buttons, pointer_button_left);
 
     // Values outside the range are clamped; the other buttons are no contact.
     crafted_event hover(XI_Motion, 0, 0);
     hover.set_valuator(2, 4096.0);
-    EXPECT_EQ(translate_pen_event(hover.event, pressure)->data.pen.pressure, 1024u);
-    EXPECT_EQ((translate_pen_event(hover.event, pressure)->wparam >> 16) & pointer_flag_in_contact, 0u);
+    EXPECT_EQ(translate_pen_event(hover.event, pressure)->pressure, 1000);
+    EXPECT_EQ(translate_pen_event(hover.event, pressure)->record_buttons & record_contact_in_contact, 0u);
     crafted_event side(XI_ButtonPress, 0, 0);
     side.event.detail = 3;
     EXPECT_FALSE(translate_pen_event(side.event, pressure).has_value());
 
-    // A range that is empty gives no pressure.
+    // A range that is empty gives no pressure: the shared rules then decide.
     x11_pressure_valuator empty{2, 5.0, 5.0, {}};
-    EXPECT_FALSE(translate_pen_event(press.event, empty)->data.pen.has_pressure);
+    EXPECT_EQ(translate_pen_event(press.event, empty)->pressure, -1);
 }
 
 TEST(XInputTranslation, ValuatorsAreFoundInTheirPackedPlaces) {

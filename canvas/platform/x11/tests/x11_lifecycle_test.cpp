@@ -403,7 +403,7 @@ TEST(SessionServicesEnd, ABusThatNeverAnswersDoesNotHoldUpTheEnd) {
         environment_scope bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
         environment_scope session("SESSION_MANAGER", "");
         std::optional<x11_session_services> services;
-        services.emplace([](message_id, message_wparam, message_lparam) {});
+        services.emplace([](lifecycle_kind) {});
         // Long enough for the connecting thread to be waiting on the silent bus.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         services->poll();

@@ -1,12 +1,13 @@
-// The message queue on X11: X events become the runtime's window messages.
+// The event queue on X11: each X event becomes the canvas's neutral events, in order.
 #include "canvas/platform/x11/input/x11_keys.h"
 #include "canvas/platform/x11/x11_platform.h"
-#include "canvas/chrome/window_procedure.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "nevrane/runtime/unicode_text.h"
+
+#include <poll.h>
 
 #include <cerrno>
 #include <ctime>
@@ -15,57 +16,87 @@ namespace nevrane {
 
 namespace {
 
-message_wparam MouseFlags(unsigned int state) {
-    message_wparam flags = 0;
-    if ((state & Button1Mask) != 0) flags |= mouse_flag_left;
-    if ((state & Button3Mask) != 0) flags |= mouse_flag_right;
-    if ((state & Button2Mask) != 0) flags |= mouse_flag_middle;
-    if ((state & ShiftMask) != 0) flags |= mouse_flag_shift;
-    if ((state & ControlMask) != 0) flags |= mouse_flag_control;
+// The pointer record's bits for the mouse: the buttons and modifier keys held.
+std::uint32_t RecordButtons(unsigned int state) {
+    std::uint32_t flags = 0;
+    if ((state & Button1Mask) != 0) flags |= record_mouse_left;
+    if ((state & Button3Mask) != 0) flags |= record_mouse_right;
+    if ((state & Button2Mask) != 0) flags |= record_mouse_middle;
+    if ((state & ShiftMask) != 0) flags |= record_mouse_shift;
+    if ((state & ControlMask) != 0) flags |= record_mouse_control;
     return flags;
 }
 
-message_wparam ButtonFlag(unsigned int button) {
+std::uint32_t RecordButtonOf(unsigned int button) {
     switch (button) {
         case Button1:
-            return mouse_flag_left;
+            return record_mouse_left;
         case Button2:
-            return mouse_flag_middle;
+            return record_mouse_middle;
         case Button3:
-            return mouse_flag_right;
+            return record_mouse_right;
         default:
             return 0;
     }
 }
 
-}  // namespace
-
-void x11_platform::enqueue(Window window, message_id id, message_wparam wparam, message_lparam lparam,
-                           std::shared_ptr<const x11_message_data> data) {
-    queue_.push_back({{static_cast<native_window>(window), id, wparam, lparam}, std::move(data)});
+std::uint32_t HeldButtons(unsigned int state) {
+    std::uint32_t held = 0;
+    if ((state & Button1Mask) != 0) held |= pointer_button_left;
+    if ((state & Button3Mask) != 0) held |= pointer_button_right;
+    if ((state & Button2Mask) != 0) held |= pointer_button_middle;
+    return held;
 }
 
-bool x11_platform::peek_message(platform_message& message) {
+std::uint32_t PointerButtonOf(unsigned int button) {
+    switch (button) {
+        case Button1:
+            return pointer_button_left;
+        case Button2:
+            return pointer_button_middle;
+        case Button3:
+            return pointer_button_right;
+        default:
+            return 0;
+    }
+}
+
+std::uint32_t Modifiers(unsigned int state) {
+    std::uint32_t modifiers = 0;
+    if ((state & ShiftMask) != 0) modifiers |= modifier_shift;
+    if ((state & ControlMask) != 0) modifiers |= modifier_control;
+    if ((state & Mod1Mask) != 0) modifiers |= modifier_alt;
+    return modifiers;
+}
+
+// The mouse at the event's position in the window (the record keeps the same as its raw one).
+pointer_input MouseAt(int x, int y) {
+    pointer_input input;
+    input.source = pointer_source::mouse;
+    input.id = 1;
+    input.client_x = input.raw_x = x;
+    input.client_y = input.raw_y = y;
+    return input;
+}
+
+}  // namespace
+
+bool x11_platform::dispatch_next_event() {
     if (session_services_) session_services_->poll();
     expire_stalled_transfers();
-    dispatched_data_.reset();
-    if (queue_.empty()) {
-        Display* dpy = connection_ ? connection_->display() : nullptr;
-        if (dpy == nullptr) return false;
-        while (queue_.empty()) {
-            if (XEventsQueued(dpy, QueuedAlready) == 0 && (!connection_check_due() || XPending(dpy) == 0)) break;
-            XEvent event;
-            XNextEvent(dpy, &event);
-            // The input method's own traffic, and keys it takes for a composition, end here.
-            if (input_method_ && input_method_->filter(event)) continue;
-            translate_event(event);
-        }
-        if (queue_.empty()) return false;
-    }
-    message = queue_.front().message;
-    dispatched_data_ = std::move(queue_.front().data);
-    queue_.pop_front();
+    Display* dpy = connection_ ? connection_->display() : nullptr;
+    if (dpy == nullptr) return false;
+    if (XEventsQueued(dpy, QueuedAlready) == 0 && (!connection_check_due() || XPending(dpy) == 0)) return false;
+    handle_next_event(dpy);
     return true;
+}
+
+void x11_platform::handle_next_event(Display* dpy) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+    // The input method's own traffic, and keys it takes for a composition, end here.
+    if (input_method_ && input_method_->filter(event)) return;
+    translate_event(event);
 }
 
 bool x11_platform::connection_check_due() {
@@ -78,60 +109,44 @@ bool x11_platform::connection_check_due() {
     return true;
 }
 
-void x11_platform::translate_message(const platform_message& message) {
-    // Key presses that type something are followed by their character messages.
-    if (message.id != message::key_down || !dispatched_data_ || dispatched_data_->typed.empty()) return;
-    const std::optional<std::u16string> units = utf8_to_utf16(dispatched_data_->typed);
-    if (!units) return;
-    for (auto unit = units->rbegin(); unit != units->rend(); ++unit) {
-        queue_.push_front({{message.window, message::character, *unit, message.lparam}, nullptr});
-    }
-}
-
-void x11_platform::enqueue_typed(Window window, const std::string& text, message_lparam lparam) {
+void x11_platform::deliver_typed(Window window, const std::string& text) {
     x11_window_state* state = state_of(window);
-    const std::optional<std::u16string> units = utf8_to_utf16(text);
-    if (state == nullptr || !units || units->empty()) return;
+    if (state == nullptr || text.empty()) return;
+    const auto handle = static_cast<native_window>(window);
     if (state->composition_seen) {
         state->composition_seen = false;
-        auto data = std::make_shared<x11_message_data>();
-        data->part = composition_part::result;
-        data->composition = *units;
-        enqueue(window, message::composition, 0, composition_has_result, std::move(data));
+        OnCompositionCommitted(handle, text);
         return;
     }
-    for (const char16_t unit : *units) enqueue(window, message::character, unit, lparam);
-}
-
-message_result x11_platform::dispatch_message(const platform_message& message) {
-    if (procedure_ != nullptr) return procedure_(message.window, message.id, message.wparam, message.lparam);
-    return default_window_procedure(message.window, message.id, message.wparam, message.lparam);
-}
-
-message_result x11_platform::default_window_procedure(native_window window, message_id id, message_wparam,
-                                                      message_lparam) {
-    switch (id) {
-        case message::close:
-            // As on other systems, an unhandled close destroys the window.
-            destroy_window(window);
-            return 0;
-        case message::set_cursor:
-            // The class cursor.
-            set_cursor(cursor_shape::arrow);
-            return 1;
-        case message::non_client_hit_test:
-            return hit_test_client;
-        default:
-            return 0;
-    }
+    for (const char32_t c : utf8_to_code_points_lenient(text)) OnText(handle, c);
 }
 
 void x11_platform::sleep_milliseconds(int milliseconds) {
     if (milliseconds <= 0) return;
-    timespec request{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    timespec remaining{};
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    Display* dpy = connection_ ? connection_->display() : nullptr;
+    if (dpy == nullptr) {
+        timespec request{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+        timespec remaining{};
+        while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+        return;
+    }
+    // The wait serves the connection: each event is handled as it arrives, as a client blocked
+    // on its connection would. Keys must be read with the keyboard mapping of the moment they
+    // were sent, and a client that types a symbol its keyboard lacks binds it to a spare key
+    // only for that one press: read a frame later, the key has no symbol any more and a dead
+    // key's composition is lost.
+    for (;;) {
+        if (session_services_) session_services_->poll();
+        expire_stalled_transfers();
+        while (XPending(dpy) > 0) handle_next_event(dpy);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd connection{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
 }
+
 
 void x11_platform::update_client_position(Window window, x11_window_state& state, bool announce) {
     int x = 0;
@@ -141,17 +156,18 @@ void x11_platform::update_client_position(Window window, x11_window_state& state
     state.position_known = true;
     state.client_x = x;
     state.client_y = y;
-    if (announce) enqueue(window, message::move, 0, pack_halves(x, y));
+    if (announce) OnWindowMoved(static_cast<native_window>(window), x, y);
 }
 
 void x11_platform::translate_configure(Window window, x11_window_state& state, const XConfigureEvent& event) {
     if (event.width != state.width || event.height != state.height) {
         state.width = event.width;
         state.height = event.height;
-        const message_wparam kind = state.iconic                                           ? size_minimized
-                                    : window_maximized(static_cast<native_window>(window)) ? size_maximized
-                                                                                           : size_restored;
-        enqueue(window, message::size, kind, pack_halves(state.width, state.height));
+        const auto handle = static_cast<native_window>(window);
+        const window_size_state size_state = state.iconic                 ? window_size_state::minimized
+                                             : window_maximized(handle)   ? window_size_state::maximized
+                                                                          : window_size_state::restored;
+        OnWindowResized(handle, state.width, state.height, size_state);
     }
     update_client_position(window, state, true);
 }
@@ -160,13 +176,14 @@ void x11_platform::translate_wm_state(Window window, x11_window_state& state) {
     const Atom wm_state = connection_->atoms().wm_state;
     const auto items = read_item_property(connection_->display(), window, wm_state, wm_state, 2);
     const long value = items && !items->empty() ? static_cast<long>((*items)[0]) : -1;
+    const auto handle = static_cast<native_window>(window);
     if (value == IconicState && !state.iconic) {
-        // Minimised windows report a zero client area, as the window procedure expects.
+        // Minimised windows report a zero client area.
         state.iconic = true;
-        enqueue(window, message::size, size_minimized, 0);
+        OnWindowResized(handle, 0, 0, window_size_state::minimized);
     } else if (value == NormalState && state.iconic) {
         state.iconic = false;
-        enqueue(window, message::size, size_restored, pack_halves(state.width, state.height));
+        OnWindowResized(handle, state.width, state.height, window_size_state::restored);
     }
 }
 
@@ -174,32 +191,28 @@ void x11_platform::translate_key(XKeyEvent& event, bool press) {
     x11_window_state* state = state_of(event.window);
     if (state == nullptr) return;
     const unsigned keycode = event.keycode & 0xFFu;
+    const auto handle = static_cast<native_window>(event.window);
+    key_input key;
+    key.key = key_for_keysym(XLookupKeysym(&event, 0));
+    key.scancode = keycode >= 8 ? keycode - 8 : 0;
+    key.modifiers = Modifiers(event.state);
     if (press) {
         // Asked exactly once per press: an input method hands its text out only once.
         KeySym typed_keysym = NoSymbol;
         std::string typed = input_method_ ? input_method_->lookup(event, typed_keysym) : std::string{};
-        const int virtual_key = virtual_key_for_keysym(XLookupKeysym(&event, 0));
-        const message_lparam lparam = key_message_lparam(keycode >= 8 ? keycode - 8 : 0, keys_down_[keycode], false);
-        if (virtual_key == 0 || state->composition_seen) {
-            // Compose results and input-method commits come without a key of their own.
-            enqueue_typed(event.window, typed, lparam);
+        // Compose results and input-method commits come without a key of their own (key code 0).
+        if (keycode == 0 || state->composition_seen) {
+            deliver_typed(event.window, typed);
+            if (keycode == 0) return;
             typed.clear();
-            if (virtual_key == 0) return;
         }
-        const bool system = (event.state & Mod1Mask) != 0 || virtual_key == 18 || virtual_key == 121;
+        key.down = true;
+        key.repeat = keys_down_[keycode];
         keys_down_[keycode] = true;
-        std::shared_ptr<x11_message_data> data;
-        if (!typed.empty()) {
-            data = std::make_shared<x11_message_data>();
-            data->typed = std::move(typed);
-        }
-        enqueue(event.window, system ? message::system_key_down : message::key_down,
-                static_cast<message_wparam>(virtual_key), lparam, std::move(data));
+        OnKey(handle, key);
+        deliver_typed(event.window, typed);
         return;
     }
-    const int virtual_key = virtual_key_for_keysym(XLookupKeysym(&event, 0));
-    if (virtual_key == 0) return;
-    const bool system = (event.state & Mod1Mask) != 0 || virtual_key == 18 || virtual_key == 121;
     Display* dpy = connection_->display();
     if (!connection_->detectable_auto_repeat() && XEventsQueued(dpy, QueuedAfterReading) > 0) {
         // Without detectable repeat a held key sends release/press pairs with one time stamp.
@@ -207,49 +220,48 @@ void x11_platform::translate_key(XKeyEvent& event, bool press) {
         XPeekEvent(dpy, &next);
         if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time) return;
     }
+    if (keycode == 0) return;
     keys_down_[keycode] = false;
-    enqueue(event.window, system ? message::system_key_up : message::key_up, static_cast<message_wparam>(virtual_key),
-            key_message_lparam(keycode - 8, true, true));
+    OnKey(handle, key);
 }
 
 void x11_platform::translate_button(const XButtonEvent& event, bool press) {
-    if (state_of(event.window) == nullptr) return;
+    x11_window_state* state = state_of(event.window);
+    if (state == nullptr) return;
     if (event.button == Button1) {
         // Presses in the caption band move the window instead of reaching the program, and so
         // does the release that ends them.
-        if (press && hit_test(event.window, event.x_root, event.y_root) == hit_test_caption && press_caption(event)) {
-            return;
-        }
+        if (press && in_caption(event.window, event.x_root, event.y_root) && press_caption(event)) return;
         const bool caption_release = !press && caption_drag_.window == event.window;
         if (press || caption_release) caption_drag_ = {};
         if (caption_release) return;
     }
-    if (event.button == Button4 || event.button == Button5) {
+    if (made_by_pen(event.time)) return;
+    const auto handle = static_cast<native_window>(event.window);
+    if (event.button >= Button4 && event.button <= 7) {
         if (!press) return;
-        // The wheel reports screen coordinates and its delta in the high half of wparam.
-        const int delta = event.button == Button4 ? wheel_delta : -wheel_delta;
-        const message_wparam wparam =
-            MouseFlags(event.state) | (static_cast<message_wparam>(static_cast<std::uint16_t>(delta)) << 16);
-        enqueue(event.window, message::mouse_wheel, wparam, pack_halves(event.x_root, event.y_root));
+        // Buttons 4 and 5 turn the wheel away from and towards the user, 6 and 7 tilt it left
+        // and right; one press is one notch. The wheel reports where it was on the screen.
+        constexpr int kNotch = 120;
+        wheel_input wheel;
+        wheel.dy = event.button == Button4 ? kNotch : event.button == Button5 ? -kNotch : 0;
+        wheel.dx = event.button == 6 ? -kNotch : event.button == 7 ? kNotch : 0;
+        wheel.screen_x = event.x_root;
+        wheel.screen_y = event.y_root;
+        wheel.record_buttons = RecordButtons(event.state);
+        OnWheel(handle, wheel);
         return;
     }
-    message_id id = 0;
-    switch (event.button) {
-        case Button1:
-            id = press ? message::left_button_down : message::left_button_up;
-            break;
-        case Button2:
-            id = press ? message::middle_button_down : message::middle_button_up;
-            break;
-        case Button3:
-            id = press ? message::right_button_down : message::right_button_up;
-            break;
-        default:
-            return;
-    }
-    message_wparam flags = MouseFlags(event.state);
-    flags = press ? flags | ButtonFlag(event.button) : flags & ~ButtonFlag(event.button);
-    enqueue(event.window, id, flags, pack_halves(event.x, event.y), pointer_data(event.time));
+    const std::uint32_t changed = PointerButtonOf(event.button);
+    if (changed == 0) return;
+    pointer_input input = MouseAt(event.x, event.y);
+    input.action = press ? pointer_input_action::down : pointer_input_action::up;
+    input.changed = changed;
+    // The state is from before the event: the changed button is added or taken away.
+    input.buttons = press ? (HeldButtons(event.state) | changed) : (HeldButtons(event.state) & ~changed);
+    const std::uint32_t flags = RecordButtons(event.state);
+    input.record_buttons = press ? flags | RecordButtonOf(event.button) : flags & ~RecordButtonOf(event.button);
+    OnPointer(handle, input);
 }
 
 void x11_platform::translate_motion(const XMotionEvent& event) {
@@ -257,27 +269,17 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
         follow_caption_drag(event);
         return;
     }
-    // Only the latest of a burst of motion matters, as the cursor shape and the pointer record
-    // only keep the last position.
-    XMotionEvent latest = event;
-    Display* dpy = connection_->display();
-    while (XEventsQueued(dpy, QueuedAlready) > 0) {
-        XEvent next;
-        XPeekEvent(dpy, &next);
-        if (next.type != MotionNotify || next.xmotion.window != event.window || next.xmotion.state != event.state)
-            break;
-        XNextEvent(dpy, &next);
-        latest = next.xmotion;
-    }
-    // As on other systems, the cursor shape is asked for before the move, and not while the
-    // mouse is captured.
-    if (capture_ == 0) {
-        const message_result hit = hit_test(latest.window, latest.x_root, latest.y_root);
-        enqueue(latest.window, message::set_cursor, static_cast<message_wparam>(latest.window),
-                pack_halves(static_cast<int>(hit), static_cast<int>(message::mouse_move)));
-    }
-    enqueue(latest.window, message::mouse_move, MouseFlags(latest.state), pack_halves(latest.x, latest.y),
-            pointer_data(latest.time));
+    if (state_of(event.window) == nullptr) return;
+    const auto handle = static_cast<native_window>(event.window);
+    // The cursor shape is settled before the move, and not while the mouse is captured; every
+    // motion reaches the canvas, in order.
+    if (capture_ == 0 && !OnCursorRequest(handle)) set_cursor(cursor_shape::arrow);
+    if (made_by_pen(event.time)) return;
+    pointer_input input = MouseAt(event.x, event.y);
+    input.action = pointer_input_action::move;
+    input.buttons = HeldButtons(event.state);
+    input.record_buttons = RecordButtons(event.state);
+    OnPointer(handle, input);
 }
 
 void x11_platform::translate_event(XEvent& event) {
@@ -309,7 +311,7 @@ void x11_platform::translate_event(XEvent& event) {
                 translate_configure(window, *state, event.xconfigure);
             break;
         case MapNotify:
-            enqueue(window, message::show_window, 1, 0);
+            OnWindowShown(static_cast<native_window>(window), true);
             // Nobody else hands out the focus without a window manager.
             if (!connection_->window_manager_running()) {
                 // The window may be unmapped again by the time the server sees this (BadMatch).
@@ -321,7 +323,7 @@ void x11_platform::translate_event(XEvent& event) {
         case UnmapNotify:
             // The server ends a grab whose window is no longer viewable.
             if (capture_ == window) capture_lost();
-            enqueue(window, message::show_window, 0, 0);
+            OnWindowShown(static_cast<native_window>(window), false);
             break;
         case PropertyNotify:
             if (event.xproperty.atom == atoms.wm_state) translate_wm_state(window, *state);
@@ -337,14 +339,14 @@ void x11_platform::translate_event(XEvent& event) {
             state->focused = focused;
             if (!focused) keys_down_.assign(keys_down_.size(), false);
             if (input_method_) input_method_->set_focus(window, focused);
-            enqueue(window, focused ? message::set_focus : message::kill_focus, 0, 0);
+            OnWindowFocus(static_cast<native_window>(window), focused);
             note_application_focus(window, focused);
             break;
         }
         case ClientMessage:
             if (event.xclient.message_type == atoms.wm_protocols &&
                 static_cast<Atom>(event.xclient.data.l[0]) == atoms.wm_delete_window) {
-                enqueue(window, message::close, 0, 0);
+                OnWindowCloseRequested(static_cast<native_window>(window));
             }
             break;
         case KeyPress:

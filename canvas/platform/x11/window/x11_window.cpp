@@ -102,7 +102,7 @@ void x11_platform::destroy_window(native_window handle) {
     x11_window_state* state = state_of(window);
     Display* dpy = connection_ ? connection_->display() : nullptr;
     if (state == nullptr || dpy == nullptr) return;
-    if (procedure_ != nullptr) procedure_(handle, message::destroy, 0, 0);
+    OnWindowDestroyed(handle);
     if (state_of(window) == nullptr) return;
     if (capture_ == window) release_capture();
     forget_window(window, true);
@@ -111,7 +111,7 @@ void x11_platform::destroy_window(native_window handle) {
 void x11_platform::translate_destroyed(Window window) {
     // The server already ended any grab of the window.
     if (capture_ == window) capture_lost();
-    if (procedure_ != nullptr) procedure_(static_cast<native_window>(window), message::destroy, 0, 0);
+    OnWindowDestroyed(static_cast<native_window>(window));
     if (state_of(window) != nullptr) forget_window(window, false);
 }
 
@@ -124,8 +124,6 @@ void x11_platform::forget_window(Window window, bool destroy) {
     if (destroy) XDestroyWindow(dpy, window);
     if (state->colormap != 0) XFreeColormap(dpy, state->colormap);
     windows_.erase(window);
-    const auto handle = static_cast<native_window>(window);
-    std::erase_if(queue_, [handle](const queued_message& queued) { return queued.message.window == handle; });
     if (caption_drag_.window == window) caption_drag_ = {};
     if (last_caption_click_.window == window) last_caption_click_ = {};
     forget_service_window(window);

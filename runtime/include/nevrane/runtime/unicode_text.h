@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nevrane {
 
@@ -17,6 +18,12 @@ std::optional<std::string> utf16_to_utf8(const std::u16string& text);
 enum class unpaired_surrogate { replace, drop };
 // Pairs are joined; an unpaired surrogate becomes U+FFFD or is left out.
 std::string utf16_to_utf8_lenient(const std::uint16_t* units, std::size_t count, unpaired_surrogate unpaired);
+
+// The scalar values of UTF-8 text from outside: a byte that does not start a valid sequence
+// becomes U+FFFD, and decoding goes on after it; never reads past the end.
+std::u32string utf8_to_code_points_lenient(std::string_view text);
+// The same text as valid UTF-8 (invalid bytes replaced by U+FFFD).
+std::string utf8_lenient(std::string_view text);
 
 // Writes the UTF-8 bytes of one scalar value (at most U+10FFFF, not a surrogate) and answers
 // their count.
