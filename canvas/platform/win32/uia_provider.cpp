@@ -1,9 +1,12 @@
 #include "canvas/platform/win32/uia_provider.h"
 
+#include "canvas/window/callback_failure.h"
+
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace nevrane {
@@ -29,6 +32,21 @@ constexpr PROPERTYID kAutomationIdProperty = 30011;
 constexpr PROPERTYID kHelpTextProperty = 30013;
 constexpr PROPERTYID kIsInvokePatternAvailableProperty = 30031;
 constexpr int kAppendRuntimeId = 3;
+
+// A client's call: a failure is recorded for the program and answered as an error, never
+// thrown into the client's runtime.
+template <typename Body>
+HRESULT Guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        RecordCallbackFailure();
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        RecordCallbackFailure();
+        return E_FAIL;
+    }
+}
 
 constexpr long ControlTypeOf(std::int32_t element, accessible_role role) {
     if (element == 0) return 50032;  // window
@@ -174,237 +192,257 @@ void uia_provider::Detach() {
     Release();
 }
 
-HRESULT uia_provider::QueryInterface(REFIID riid, void** object) {
+HRESULT uia_provider::QueryInterface(REFIID riid, void** object) noexcept {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    // The role and the root can change under an update from the program's thread.
-    std::lock_guard<std::mutex> guard(ProvidersLock());
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(IRawElementProviderSimple))) {
-        *object = static_cast<IRawElementProviderSimple*>(this);
-    } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragment))) {
-        *object = static_cast<IRawElementProviderFragment*>(this);
-    } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragmentRoot)) && is_root()) {
-        *object = static_cast<IRawElementProviderFragmentRoot*>(this);
-    } else if (IsEqualIID(riid, kIidInvokeProvider) && data_.role == accessible_role::button && !is_root()) {
-        *object = static_cast<IInvokeProvider*>(this);
-    } else {
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        // The role can change under an update from the program's thread.
+        std::lock_guard<std::mutex> guard(ProvidersLock());
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(IRawElementProviderSimple))) {
+            *object = static_cast<IRawElementProviderSimple*>(this);
+        } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragment))) {
+            *object = static_cast<IRawElementProviderFragment*>(this);
+        } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragmentRoot)) && is_root()) {
+            *object = static_cast<IRawElementProviderFragmentRoot*>(this);
+        } else if (IsEqualIID(riid, kIidInvokeProvider) && data_.role == accessible_role::button && !is_root()) {
+            *object = static_cast<IInvokeProvider*>(this);
+        } else {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    });
 }
 
-ULONG uia_provider::AddRef() { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG uia_provider::AddRef() noexcept { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-ULONG uia_provider::Release() {
+ULONG uia_provider::Release() noexcept {
     const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete this;
     return left;
 }
 
-HRESULT uia_provider::get_ProviderOptions(ProviderOptions* options) {
+HRESULT uia_provider::get_ProviderOptions(ProviderOptions* options) noexcept {
     if (options == nullptr) return E_POINTER;
     *options = ProviderOptions_ServerSideProvider;
     return S_OK;
 }
 
-HRESULT uia_provider::GetPatternProvider(PATTERNID pattern, IUnknown** provider) {
-    if (provider == nullptr) return E_POINTER;
-    *provider = nullptr;
-    std::lock_guard<std::mutex> guard(ProvidersLock());
-    if (detached_) return kElementNotAvailable;
-    if (pattern == kInvokePattern && !is_root() && data_.role == accessible_role::button) {
-        *provider = static_cast<IInvokeProvider*>(this);
-        AddRef();
-    }
-    return S_OK;
-}
-
-HRESULT uia_provider::GetPropertyValue(PROPERTYID property, VARIANT* value) {
-    if (value == nullptr) return E_POINTER;
-    // Not VariantInit: OLE Automation is loaded by name, and an empty variant is all zeros.
-    *value = VARIANT{};
-    std::lock_guard<std::mutex> guard(ProvidersLock());
-    if (detached_) return kElementNotAvailable;
-    const bool button = !is_root() && data_.role == accessible_role::button;
-    switch (property) {
-        case kNameProperty:
-            value->vt = VT_BSTR;
-            value->bstrVal = SystemString(data_.name);
-            break;
-        case kHelpTextProperty:
-            value->vt = VT_BSTR;
-            value->bstrVal = SystemString(data_.description);
-            break;
-        case kAutomationIdProperty: {
-            const std::string id = is_root() ? "root" : "element-" + std::to_string(data_.element);
-            value->vt = VT_BSTR;
-            value->bstrVal = SystemString(std::u16string(id.begin(), id.end()));
-            break;
-        }
-        case kControlTypeProperty:
-            value->vt = VT_I4;
-            value->lVal = ControlTypeOf(data_.element, data_.role);
-            break;
-        case kIsKeyboardFocusableProperty:
-        case kIsInvokePatternAvailableProperty:
-            value->vt = VT_BOOL;
-            value->boolVal = button ? VARIANT_TRUE : VARIANT_FALSE;
-            break;
-        default:
-            break;
-    }
-    if (value->vt == VT_BSTR && value->bstrVal == nullptr) value->vt = VT_EMPTY;
-    return S_OK;
-}
-
-HRESULT uia_provider::get_HostRawElementProvider(IRawElementProviderSimple** host) {
-    if (host == nullptr) return E_POINTER;
-    *host = nullptr;
-    HWND window = nullptr;
-    {
+HRESULT uia_provider::GetPatternProvider(PATTERNID pattern, IUnknown** provider) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (provider == nullptr) return E_POINTER;
+        *provider = nullptr;
         std::lock_guard<std::mutex> guard(ProvidersLock());
         if (detached_) return kElementNotAvailable;
-        if (!is_root()) return S_OK;
-        window = window_->window;
-    }
-    const uia_entry_points* entry = LoadedUiaEntryPoints();
-    if (entry == nullptr || entry->host_provider_from_hwnd == nullptr) return S_OK;
-    return entry->host_provider_from_hwnd(window, host);
+        if (pattern == kInvokePattern && !is_root() && data_.role == accessible_role::button) {
+            *provider = static_cast<IInvokeProvider*>(this);
+            AddRef();
+        }
+        return S_OK;
+    });
 }
 
-HRESULT uia_provider::Navigate(NavigateDirection direction, IRawElementProviderFragment** found) {
-    if (found == nullptr) return E_POINTER;
-    *found = nullptr;
-    std::lock_guard<std::mutex> guard(ProvidersLock());
-    if (detached_) return kElementNotAvailable;
-    const auto& elements = window_->elements;
-    uia_provider* next = nullptr;
-    if (is_root()) {
-        if (direction == NavigateDirection_FirstChild && !elements.empty()) next = elements.front();
-        if (direction == NavigateDirection_LastChild && !elements.empty()) next = elements.back();
-    } else {
-        const auto at = std::find(elements.begin(), elements.end(), this);
-        switch (direction) {
-            case NavigateDirection_Parent:
-                next = window_->root;
+HRESULT uia_provider::GetPropertyValue(PROPERTYID property, VARIANT* value) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (value == nullptr) return E_POINTER;
+        // Not VariantInit: OLE Automation is loaded by name, and an empty variant is all zeros.
+        *value = VARIANT{};
+        std::lock_guard<std::mutex> guard(ProvidersLock());
+        if (detached_) return kElementNotAvailable;
+        const bool button = !is_root() && data_.role == accessible_role::button;
+        switch (property) {
+            case kNameProperty:
+                value->vt = VT_BSTR;
+                value->bstrVal = SystemString(data_.name);
                 break;
-            case NavigateDirection_NextSibling:
-                if (at != elements.end() && at + 1 != elements.end()) next = *(at + 1);
+            case kHelpTextProperty:
+                value->vt = VT_BSTR;
+                value->bstrVal = SystemString(data_.description);
                 break;
-            case NavigateDirection_PreviousSibling:
-                if (at != elements.end() && at != elements.begin()) next = *(at - 1);
+            case kAutomationIdProperty: {
+                const std::string id = is_root() ? "root" : "element-" + std::to_string(data_.element);
+                value->vt = VT_BSTR;
+                value->bstrVal = SystemString(std::u16string(id.begin(), id.end()));
+                break;
+            }
+            case kControlTypeProperty:
+                value->vt = VT_I4;
+                value->lVal = ControlTypeOf(data_.element, data_.role);
+                break;
+            case kIsKeyboardFocusableProperty:
+            case kIsInvokePatternAvailableProperty:
+                value->vt = VT_BOOL;
+                value->boolVal = button ? VARIANT_TRUE : VARIANT_FALSE;
                 break;
             default:
                 break;
         }
-    }
-    *found = Referenced<IRawElementProviderFragment>(next);
-    return S_OK;
+        if (value->vt == VT_BSTR && value->bstrVal == nullptr) value->vt = VT_EMPTY;
+        return S_OK;
+    });
 }
 
-HRESULT uia_provider::GetRuntimeId(SAFEARRAY** id) {
-    if (id == nullptr) return E_POINTER;
-    *id = nullptr;
-    std::int32_t window_id = 0;
-    std::int32_t element = 0;
-    {
+HRESULT uia_provider::get_HostRawElementProvider(IRawElementProviderSimple** host) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (host == nullptr) return E_POINTER;
+        *host = nullptr;
+        HWND window = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(ProvidersLock());
+            if (detached_) return kElementNotAvailable;
+            if (!is_root()) return S_OK;
+            window = window_->window;
+        }
+        const uia_entry_points* entry = LoadedUiaEntryPoints();
+        if (entry == nullptr || entry->host_provider_from_hwnd == nullptr) return S_OK;
+        return entry->host_provider_from_hwnd(window, host);
+    });
+}
+
+HRESULT uia_provider::Navigate(NavigateDirection direction, IRawElementProviderFragment** found) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (found == nullptr) return E_POINTER;
+        *found = nullptr;
         std::lock_guard<std::mutex> guard(ProvidersLock());
         if (detached_) return kElementNotAvailable;
-        if (is_root()) return S_OK;  // the window's host provider gives the root its id
-        window_id = data_.window_id;
-        element = data_.element;
-    }
-    const uia_entry_points* entry = LoadedUiaEntryPoints();
-    if (entry == nullptr || entry->safe_array_create_vector == nullptr || entry->safe_array_access_data == nullptr ||
-        entry->safe_array_unaccess_data == nullptr) {
-        return E_FAIL;
-    }
-    SAFEARRAY* array = entry->safe_array_create_vector(VT_I4, 0, 3);
-    if (array == nullptr) return E_OUTOFMEMORY;
-    void* data = nullptr;
-    if (FAILED(entry->safe_array_access_data(array, &data))) return E_FAIL;
-    auto* values = static_cast<LONG*>(data);
-    values[0] = kAppendRuntimeId;
-    values[1] = window_id;
-    values[2] = element;
-    entry->safe_array_unaccess_data(array);
-    *id = array;
-    return S_OK;
+        const auto& elements = window_->elements;
+        uia_provider* next = nullptr;
+        if (is_root()) {
+            if (direction == NavigateDirection_FirstChild && !elements.empty()) next = elements.front();
+            if (direction == NavigateDirection_LastChild && !elements.empty()) next = elements.back();
+        } else {
+            const auto at = std::find(elements.begin(), elements.end(), this);
+            switch (direction) {
+                case NavigateDirection_Parent:
+                    next = window_->root;
+                    break;
+                case NavigateDirection_NextSibling:
+                    if (at != elements.end() && at + 1 != elements.end()) next = *(at + 1);
+                    break;
+                case NavigateDirection_PreviousSibling:
+                    if (at != elements.end() && at != elements.begin()) next = *(at - 1);
+                    break;
+                default:
+                    break;
+            }
+        }
+        *found = Referenced<IRawElementProviderFragment>(next);
+        return S_OK;
+    });
 }
 
-HRESULT uia_provider::get_BoundingRectangle(UiaRect* rect) {
-    if (rect == nullptr) return E_POINTER;
-    *rect = UiaRect{0, 0, 0, 0};
-    HWND window = nullptr;
-    accessible_bounds bounds;
-    {
-        std::lock_guard<std::mutex> guard(ProvidersLock());
-        if (detached_) return kElementNotAvailable;
-        window = window_->window;
-        bounds = data_.bounds;
-    }
-    *rect = ScreenRect(window, bounds);
-    return S_OK;
+HRESULT uia_provider::GetRuntimeId(SAFEARRAY** id) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (id == nullptr) return E_POINTER;
+        *id = nullptr;
+        std::int32_t window_id = 0;
+        std::int32_t element = 0;
+        {
+            std::lock_guard<std::mutex> guard(ProvidersLock());
+            if (detached_) return kElementNotAvailable;
+            if (is_root()) return S_OK;  // the window's host provider gives the root its id
+            window_id = data_.window_id;
+            element = data_.element;
+        }
+        const uia_entry_points* entry = LoadedUiaEntryPoints();
+        if (entry == nullptr || entry->safe_array_create_vector == nullptr ||
+            entry->safe_array_access_data == nullptr || entry->safe_array_unaccess_data == nullptr) {
+            return E_FAIL;
+        }
+        SAFEARRAY* array = entry->safe_array_create_vector(VT_I4, 0, 3);
+        if (array == nullptr) return E_OUTOFMEMORY;
+        void* data = nullptr;
+        if (FAILED(entry->safe_array_access_data(array, &data))) return E_FAIL;
+        auto* values = static_cast<LONG*>(data);
+        values[0] = kAppendRuntimeId;
+        values[1] = window_id;
+        values[2] = element;
+        entry->safe_array_unaccess_data(array);
+        *id = array;
+        return S_OK;
+    });
 }
 
-HRESULT uia_provider::GetEmbeddedFragmentRoots(SAFEARRAY** roots) {
+HRESULT uia_provider::get_BoundingRectangle(UiaRect* rect) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (rect == nullptr) return E_POINTER;
+        *rect = UiaRect{0, 0, 0, 0};
+        HWND window = nullptr;
+        accessible_bounds bounds;
+        {
+            std::lock_guard<std::mutex> guard(ProvidersLock());
+            if (detached_) return kElementNotAvailable;
+            window = window_->window;
+            bounds = data_.bounds;
+        }
+        *rect = ScreenRect(window, bounds);
+        return S_OK;
+    });
+}
+
+HRESULT uia_provider::GetEmbeddedFragmentRoots(SAFEARRAY** roots) noexcept {
     if (roots == nullptr) return E_POINTER;
     *roots = nullptr;
     return S_OK;
 }
 
-HRESULT uia_provider::SetFocus() { return S_OK; }
+HRESULT uia_provider::SetFocus() noexcept { return S_OK; }
 
-HRESULT uia_provider::get_FragmentRoot(IRawElementProviderFragmentRoot** root) {
-    if (root == nullptr) return E_POINTER;
-    *root = nullptr;
-    std::lock_guard<std::mutex> guard(ProvidersLock());
-    if (detached_) return kElementNotAvailable;
-    *root = Referenced<IRawElementProviderFragmentRoot>(window_->root);
-    return S_OK;
-}
-
-HRESULT uia_provider::ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** found) {
-    if (found == nullptr) return E_POINTER;
-    *found = nullptr;
-    std::lock_guard<std::mutex> guard(ProvidersLock());
-    if (detached_) return kElementNotAvailable;
-    POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
-    ScreenToClient(window_->window, &point);
-    // The last drawn is on top.
-    const auto& elements = window_->elements;
-    for (auto at = elements.rbegin(); at != elements.rend(); ++at) {
-        const accessible_bounds& box = (*at)->data_.bounds;
-        // In 64 bits: the far edges of a box placed near the end of the range must not wrap.
-        const std::int64_t right = std::int64_t{box.x} + box.width;
-        const std::int64_t bottom = std::int64_t{box.y} + box.height;
-        if (point.x >= box.x && point.y >= box.y && point.x < right && point.y < bottom) {
-            *found = Referenced<IRawElementProviderFragment>(*at);
-            return S_OK;
-        }
-    }
-    *found = Referenced<IRawElementProviderFragment>(this);
-    return S_OK;
-}
-
-HRESULT uia_provider::GetFocus(IRawElementProviderFragment** found) {
-    if (found == nullptr) return E_POINTER;
-    *found = nullptr;
-    return S_OK;
-}
-
-HRESULT uia_provider::Invoke() {
-    {
+HRESULT uia_provider::get_FragmentRoot(IRawElementProviderFragmentRoot** root) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (root == nullptr) return E_POINTER;
+        *root = nullptr;
         std::lock_guard<std::mutex> guard(ProvidersLock());
         if (detached_) return kElementNotAvailable;
-        if (is_root() || data_.role != accessible_role::button) return E_NOTIMPL;
-        Invocations().push_back({data_.window_id, data_.element});
-    }
-    const uia_entry_points* entry = LoadedUiaEntryPoints();
-    if (entry != nullptr && entry->raise_automation_event != nullptr)
-        entry->raise_automation_event(Simple(), kInvokedEvent);
+        *root = Referenced<IRawElementProviderFragmentRoot>(window_->root);
+        return S_OK;
+    });
+}
+
+HRESULT uia_provider::ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** found) noexcept {
+    return Guarded([&]() -> HRESULT {
+        if (found == nullptr) return E_POINTER;
+        *found = nullptr;
+        std::lock_guard<std::mutex> guard(ProvidersLock());
+        if (detached_) return kElementNotAvailable;
+        POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
+        ScreenToClient(window_->window, &point);
+        // The last drawn is on top.
+        const auto& elements = window_->elements;
+        for (auto at = elements.rbegin(); at != elements.rend(); ++at) {
+            const accessible_bounds& box = (*at)->data_.bounds;
+            // In 64 bits: the far edges of a box placed near the end of the range must not wrap.
+            const std::int64_t right = std::int64_t{box.x} + box.width;
+            const std::int64_t bottom = std::int64_t{box.y} + box.height;
+            if (point.x >= box.x && point.y >= box.y && point.x < right && point.y < bottom) {
+                *found = Referenced<IRawElementProviderFragment>(*at);
+                return S_OK;
+            }
+        }
+        *found = Referenced<IRawElementProviderFragment>(this);
+        return S_OK;
+    });
+}
+
+HRESULT uia_provider::GetFocus(IRawElementProviderFragment** found) noexcept {
+    if (found == nullptr) return E_POINTER;
+    *found = nullptr;
     return S_OK;
+}
+
+HRESULT uia_provider::Invoke() noexcept {
+    return Guarded([&]() -> HRESULT {
+        {
+            std::lock_guard<std::mutex> guard(ProvidersLock());
+            if (detached_) return kElementNotAvailable;
+            if (is_root() || data_.role != accessible_role::button) return E_NOTIMPL;
+            Invocations().push_back({data_.window_id, data_.element});
+        }
+        const uia_entry_points* entry = LoadedUiaEntryPoints();
+        if (entry != nullptr && entry->raise_automation_event != nullptr)
+            entry->raise_automation_event(Simple(), kInvokedEvent);
+        return S_OK;
+    });
 }
 
 bool TakeUiaInvocation(accessible_invocation& invocation) {

@@ -3,7 +3,9 @@
 // the window) and one fragment per element below it. Clients may call them on any thread, so
 // each keeps its own copy of what it publishes under one lock, never a pointer into the canvas's
 // records; once the canvas releases a provider it is detached and answers "element not
-// available" to anyone who still holds it, without touching the window again.
+// available" to anyone who still holds it, without touching the window again. The methods
+// clients call never let an exception out: a failure is recorded for the program's next canvas
+// call and answered as an error.
 #include "canvas/platform/accessible_object.h"
 #include "canvas/platform/win32/uia_entry_points.h"
 
@@ -37,31 +39,32 @@ public:
     IRawElementProviderSimple* Simple() { return this; }
 
     // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) noexcept override;
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override;
+    ULONG STDMETHODCALLTYPE Release() noexcept override;
 
     // IRawElementProviderSimple
-    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override;
-    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** provider) override;
-    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* value) override;
-    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override;
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** provider) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* value) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) noexcept override;
 
     // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** found) override;
-    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) override;
-    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* rect) override;
-    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override;
-    HRESULT STDMETHODCALLTYPE SetFocus() override;
-    HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** root) override;
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                       IRawElementProviderFragment** found) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) noexcept override;
+    HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* rect) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) noexcept override;
+    HRESULT STDMETHODCALLTYPE SetFocus() noexcept override;
+    HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** root) noexcept override;
 
     // IRawElementProviderFragmentRoot
     HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y,
-                                                       IRawElementProviderFragment** found) override;
-    HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** found) override;
+                                                       IRawElementProviderFragment** found) noexcept override;
+    HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** found) noexcept override;
 
     // IInvokeProvider
-    HRESULT STDMETHODCALLTYPE Invoke() override;
+    HRESULT STDMETHODCALLTYPE Invoke() noexcept override;
 
 private:
     uia_provider(std::shared_ptr<uia_window> window, const accessible_description& what);
@@ -74,6 +77,11 @@ private:
     accessible_description data_;  // guarded by the providers' lock
     bool detached_ = false;        // guarded by the providers' lock
 };
+
+// The provider behind an object the canvas holds.
+inline uia_provider* ProviderOf(native_accessible object) {
+    return reinterpret_cast<uia_provider*>(static_cast<std::uintptr_t>(object));
+}
 
 // The oldest invocation a client asked for; false when there is none. Any thread.
 bool TakeUiaInvocation(accessible_invocation& invocation);

@@ -1,6 +1,8 @@
 // Cursor position, asynchronous button state, the foreground window, cursor shapes and capture.
 #include "canvas/platform/win32/win32_platform.h"
 
+#include "nevrane/canvas/events.h"
+
 namespace nevrane {
 
 native_window win32_platform::foreground_window() { return AsNativeWindow(GetForegroundWindow()); }
@@ -19,7 +21,21 @@ bool win32_platform::screen_to_client(native_window window, screen_point& point)
     return true;
 }
 
-bool win32_platform::button_down(int virtual_key) {
+bool win32_platform::button_down(std::uint32_t button) {
+    int virtual_key = 0;
+    switch (button) {
+        case pointer_button_left:
+            virtual_key = VK_LBUTTON;
+            break;
+        case pointer_button_right:
+            virtual_key = VK_RBUTTON;
+            break;
+        case pointer_button_middle:
+            virtual_key = VK_MBUTTON;
+            break;
+        default:
+            return false;
+    }
     // The most significant bit: held at this moment, wherever the press started.
     return (static_cast<unsigned short>(GetAsyncKeyState(virtual_key)) & 0x8000u) != 0;
 }

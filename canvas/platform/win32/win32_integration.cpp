@@ -1,19 +1,10 @@
 // Cursor clipping, raw mouse input and the clipboard with delayed rendering on Win32.
 #include "canvas/platform/win32/win32_platform.h"
-#include "canvas/services/pointer_lock.h"
 
 #include <cstddef>
 #include <string>
 
 namespace nevrane {
-
-// The shared code reads raw mouse reports in the 64-bit layout.
-static_assert(sizeof(RAWINPUTHEADER) == 24);
-static_assert(sizeof(RAWINPUT) == kRawInputReportBytes || sizeof(void*) != 8);
-static_assert(offsetof(RAWINPUT, data.mouse.usFlags) == kRawMouseFlagsOffset || sizeof(void*) != 8);
-static_assert(offsetof(RAWINPUT, data.mouse.lLastX) == kRawMouseLastXOffset || sizeof(void*) != 8);
-static_assert(offsetof(RAWINPUT, data.mouse.lLastY) == kRawMouseLastYOffset || sizeof(void*) != 8);
-static_assert(RIM_TYPEMOUSE == kRawInputTypeMouse && MOUSE_MOVE_ABSOLUTE == kRawMouseMoveAbsolute);
 
 namespace {
 
@@ -51,13 +42,6 @@ bool win32_platform::register_raw_mouse(native_window window) {
 void win32_platform::unregister_raw_mouse() {
     RAWINPUTDEVICE device{kGenericDesktopPage, kMouseUsage, RIDEV_REMOVE, nullptr};
     RegisterRawInputDevices(&device, 1, sizeof device);
-}
-
-std::uint32_t win32_platform::read_raw_input(message_lparam input, void* buffer, std::uint32_t size) {
-    UINT capacity = size;
-    const UINT copied =
-        GetRawInputData(reinterpret_cast<HRAWINPUT>(input), RID_INPUT, buffer, &capacity, sizeof(RAWINPUTHEADER));
-    return copied == static_cast<UINT>(-1) ? 0 : copied;
 }
 
 native_text_block win32_platform::create_text_block(const std::string& utf8) {

@@ -1,21 +1,11 @@
 // Class registration, process set-up and the message queue on Win32.
 #include "canvas/platform/win32/win32_platform.h"
 
-#include <atomic>
+#include "canvas/platform/win32/win32_window_procedure.h"
 
 namespace nevrane {
 
 namespace {
-
-// A window procedure cannot carry state, so the runtime's procedure is kept here; the backend
-// is one per process.
-std::atomic<window_procedure_fn> g_runtime_procedure{nullptr};
-
-LRESULT CALLBACK CanvasWindowProcedure(HWND window, UINT id, WPARAM wparam, LPARAM lparam) {
-    const window_procedure_fn procedure = g_runtime_procedure.load();
-    if (procedure == nullptr) return DefWindowProcW(window, id, wparam, lparam);
-    return procedure(AsNativeWindow(window), id, wparam, lparam);
-}
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
@@ -44,14 +34,14 @@ bool MakeProcessPerMonitorDpiAware() {
     return set_context(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-4))) != FALSE;
 }
 
-void win32_platform::register_window_classes(window_procedure_fn procedure) {
-    g_runtime_procedure.store(procedure);
+void win32_platform::register_window_classes() {
     MakeProcessPerMonitorDpiAware();
 
     WNDCLASSEXW opaque{};
     opaque.cbSize = sizeof(opaque);
     opaque.style = CS_OWNDC;
     opaque.lpfnWndProc = &CanvasWindowProcedure;
+    opaque.cbWndExtra = kCanvasWindowExtraBytes;
     opaque.hInstance = ModuleInstance();
     opaque.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     opaque.hbrBackground = CreateSolidBrush(RGB(10, 11, 13));
@@ -61,54 +51,20 @@ void win32_platform::register_window_classes(window_procedure_fn procedure) {
     WNDCLASSEXW translucent{};
     translucent.cbSize = sizeof(translucent);
     translucent.lpfnWndProc = &CanvasWindowProcedure;
+    translucent.cbWndExtra = kCanvasWindowExtraBytes;
     translucent.hInstance = ModuleInstance();
     translucent.hCursor = opaque.hCursor;
     translucent.lpszClassName = kTranslucentWindowClass;
     RegisterClassExW(&translucent);
 }
 
-bool win32_platform::peek_message(platform_message& message) {
-    MSG native{};
-    if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE)) return false;
-    last_message_ = native;
-    message.window = AsNativeWindow(native.hwnd);
-    message.id = native.message;
-    message.wparam = native.wParam;
-    message.lparam = native.lParam;
+bool win32_platform::dispatch_next_event() {
+    MSG message{};
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+    // Key messages make their character messages here.
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
     return true;
-}
-
-namespace {
-// The native message for a runtime message: the one last peeked when it is the same, so its time
-// and cursor point survive.
-MSG NativeMessage(const MSG& last, const platform_message& message) {
-    if (last.hwnd == AsHwnd(message.window) && last.message == message.id && last.wParam == message.wparam &&
-        last.lParam == message.lparam) {
-        return last;
-    }
-    MSG native{};
-    native.hwnd = AsHwnd(message.window);
-    native.message = message.id;
-    native.wParam = message.wparam;
-    native.lParam = message.lparam;
-    native.time = GetMessageTime();
-    return native;
-}
-}  // namespace
-
-void win32_platform::translate_message(const platform_message& message) {
-    const MSG native = NativeMessage(last_message_, message);
-    TranslateMessage(&native);
-}
-
-message_result win32_platform::dispatch_message(const platform_message& message) {
-    const MSG native = NativeMessage(last_message_, message);
-    return DispatchMessageW(&native);
-}
-
-message_result win32_platform::default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                                        message_lparam lparam) {
-    return DefWindowProcW(AsHwnd(window), id, wparam, lparam);
 }
 
 void win32_platform::sleep_milliseconds(int milliseconds) {

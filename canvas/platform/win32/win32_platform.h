@@ -1,6 +1,6 @@
 #pragma once
-// The window system layer on Win32, GDI and WGL. The runtime's message ids and payloads are the
-// system's own, so native messages go to the shared window procedure unchanged.
+// The window system layer on Win32, GDI and WGL. The backend's window procedure
+// (win32_window_procedure.h) turns the system's messages into the shared canvas's neutral calls.
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 
 #ifndef NOMINMAX
@@ -58,7 +58,7 @@ public:
     win32_platform();
     ~win32_platform() override;
 
-    void register_window_classes(window_procedure_fn procedure) override;
+    void register_window_classes() override;
     native_window create_window(const window_creation& creation) override;
     void destroy_window(native_window window) override;
     void show_window(native_window window, show_command command) override;
@@ -92,17 +92,13 @@ public:
     void swap_buffers(native_surface surface) override;
     blend_func_separate_fn load_blend_func_separate() override;
 
-    bool peek_message(platform_message& message) override;
-    void translate_message(const platform_message& message) override;
-    message_result dispatch_message(const platform_message& message) override;
-    message_result default_window_procedure(native_window window, message_id id, message_wparam wparam,
-                                            message_lparam lparam) override;
+    bool dispatch_next_event() override;
     void sleep_milliseconds(int milliseconds) override;
 
     native_window foreground_window() override;
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
-    bool button_down(int virtual_key) override;
+    bool button_down(std::uint32_t button) override;
     void set_cursor(cursor_shape shape) override;
     void set_capture(native_window window) override;
     void release_capture() override;
@@ -116,7 +112,6 @@ public:
     void hide_cursor(native_window window) override;
     bool register_raw_mouse(native_window window) override;
     void unregister_raw_mouse() override;
-    std::uint32_t read_raw_input(message_lparam input, void* buffer, std::uint32_t size) override;
 
     native_text_block create_text_block(const std::string& utf8) override;
     void free_text_block(native_text_block block) override;
@@ -126,20 +121,7 @@ public:
     void close_clipboard() override;
     bool set_clipboard_text(native_text_block block) override;
 
-    std::uintptr_t message_extra_information() override;
-    bool read_touch_contacts(message_lparam touch, touch_contact* contacts, std::size_t count) override;
-    void close_touch_data(message_lparam touch) override;
-    bool pointer_device_of(std::uint32_t pointer_id, pointer_device& device) override;
-    bool read_pen(std::uint32_t pointer_id, pen_sample& pen) override;
-    std::int64_t composition_string_bytes(native_window window, composition_part part) override;
-    std::int64_t read_composition_string(native_window window, composition_part part, std::uint16_t* units,
-                                         std::size_t byte_limit) override;
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
-    std::uint32_t dropped_file_count(message_wparam drop) override;
-    std::uint32_t dropped_path_length(message_wparam drop, std::uint32_t index) override;
-    std::uint32_t read_dropped_path(message_wparam drop, std::uint32_t index, std::uint16_t* units,
-                                    std::uint32_t capacity) override;
-    void finish_drop(message_wparam drop, bool accepted) override;
 
     native_memory_surface create_layered_memory_surface() override;
     void delete_layered_memory_surface(native_memory_surface surface) override;
@@ -148,13 +130,11 @@ public:
     native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
     bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
 
-    // Accessibility through UI Automation providers, returned from the get-object message.
+    // Accessibility through UI Automation providers, handed out by the window procedure.
     native_accessible create_accessible(native_window window, const accessible_description& what) override;
     void update_accessible(native_accessible object, const accessible_description& what) override;
     void release_accessible(native_accessible object) override;
     bool load_accessibility_entry_points() override;
-    message_result return_accessible(native_window window, message_wparam wparam, message_lparam object_id,
-                                     native_accessible root) override;
     bool take_accessible_invocation(accessible_invocation& invocation) override;
 
 private:
@@ -162,8 +142,6 @@ private:
     HWND probe_window_ = nullptr;
     HDC probe_dc_ = nullptr;
     HGLRC probe_context_ = nullptr;
-    // The message taken by the last peek, so translation and dispatch see its time and point too.
-    MSG last_message_{};
 };
 
 // Per-process set-up before the first window: per-monitor DPI awareness (version 2) where the

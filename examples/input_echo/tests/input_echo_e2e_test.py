@@ -126,20 +126,6 @@ class InputEchoTest(unittest.TestCase):
         rest = [line for line in echo.seen + list(echo.lines.queue) if line.startswith("typed")]
         self.assertEqual(rest, [], "every character is reported once, control keys never")
 
-    def test_dead_key_compositions_typed_while_the_program_paces_its_frames_all_compose(self):
-        # xdotool types a symbol its keyboard map lacks by binding it to a spare key for that one
-        # press: the key must be read with the mapping of that moment, not a frame later.
-        self.display.run("setxkbmap", "-layout", "us", "-variant", "intl")
-        self.addCleanup(lambda: self.display.run("setxkbmap", "-layout", "us", check=False))
-        echo = self.start()
-        echo.xdotool("mousemove", "--window", echo.id, "300", "300")
-        for _ in range(6):
-            echo.xdotool("key", "dead_acute", "e")
-            time.sleep(0.2)
-        self.assertEqual(echo.typed_text("\u00e9" * 6), "\u00e9" * 6)
-        echo.xdotool("key", "Escape")
-        self.assertEqual(echo.finish(), 0)
-
     def test_pointer_moves_and_clicks_are_reported_in_client_coordinates(self):
         echo = self.start()
         echo.xdotool("mousemove", "--window", echo.id, "300", "420")

@@ -4,6 +4,7 @@
 #include "canvas/services/accessibility_bridge.h"
 #include "nevrane/canvas/canvas.h"
 #include "canvas/platform/win32/uia_provider.h"
+#include "canvas/platform/win32/win32_message_numbers.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 
 #include <cwchar>
@@ -158,7 +159,7 @@ TEST_F(Win32AccessibleWindowTest, AnotherProcessFindsTheRootAndReadsItsElements)
 TEST_F(Win32AccessibleWindowTest, TheRootProviderLeadsToBoundsAndAnInvokableButton) {
     // What a client's request does first: the window answers with its root, and the entry points
     // the providers need are loaded.
-    EXPECT_NE(SendMessageW(Handle(*window), WM_GETOBJECT, 0, static_cast<LPARAM>(accessibility_root_object_id)), 0);
+    EXPECT_NE(SendMessageW(Handle(*window), WM_GETOBJECT, 0, kUiaRootObjectId), 0);
     // The root as the window hands it to UI Automation, walked through the provider interfaces.
     auto* root = reinterpret_cast<uia_provider*>(Bridge().roots[static_cast<std::size_t>(window->id - 1)].provider);
     ASSERT_NE(root, nullptr);

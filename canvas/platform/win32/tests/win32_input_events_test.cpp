@@ -3,13 +3,15 @@
 // text is sent as Unicode key input, and touch and pointer messages are crafted with
 // replacement readers (neither Wine nor a machine without a touch screen or pen makes any).
 #include "nevrane/canvas/canvas.h"
+#include "canvas/platform/win32/tests/shell_drop.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
 #include "canvas/platform/win32/win32_input_readers.h"
+#include "canvas/platform/win32/win32_message_numbers.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <imm.h>
-#include <shlobj.h>
 
-#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,22 +33,6 @@ protected:
         }
         return window;
     }
-    // A drop of wide paths as the shell hands it to the window.
-    static HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-        std::size_t units = 1;
-        for (const std::wstring& path : paths) units += path.size() + 1;
-        HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
-        auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-        header->pFiles = sizeof(DROPFILES);
-        header->fWide = TRUE;
-        auto* text = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
-        for (const std::wstring& path : paths) {
-            std::memcpy(text, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-            text += path.size() + 1;
-        }
-        GlobalUnlock(memory);
-        return memory;
-    }
 
 private:
     win32_input_readers saved_readers_ = Win32InputReaders();
@@ -54,7 +40,7 @@ private:
 
 TEST_F(Win32InputEventsTest, PostedDropsGiveOnePathOrTheCount) {
     canvas_window& window = OpenTestWindow();
-    PostMessageW(Handle(window), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\tmp\\caf\u00E9.txt"})), 0);
+    PostMessageW(Handle(window), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeShellDrop({L"C:\\tmp\\caf\u00E9.txt"})), 0);
     ASSERT_TRUE(PumpUntil([&] { return window.drop_sequence != 0; }));
     file_drop drop = LastFileDrop();
     EXPECT_EQ(drop.count, 1u);
@@ -62,7 +48,7 @@ TEST_F(Win32InputEventsTest, PostedDropsGiveOnePathOrTheCount) {
     EXPECT_EQ(window.last_event_kind, event_file_dropped);
 
     const std::uint64_t first = drop.sequence;
-    PostMessageW(Handle(window), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\a", L"C:\\b"})), 0);
+    PostMessageW(Handle(window), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeShellDrop({L"C:\\a", L"C:\\b"})), 0);
     ASSERT_TRUE(PumpUntil([&] { return window.drop_sequence != first; }));
     drop = LastFileDrop();
     EXPECT_EQ(drop.count, 2u);
@@ -154,7 +140,7 @@ TEST_F(Win32InputEventsTest, CraftedPointerTouchAndSynthesisedMouseMessages) {
     ClientToScreen(hwnd, &origin);
 
     const LPARAM at = MAKELPARAM(origin.x + 50, origin.y + 60);
-    EXPECT_EQ(SendMessageW(hwnd, message::pointer_down, MAKEWPARAM(7, 0x0016), at), 0);
+    EXPECT_EQ(SendMessageW(hwnd, kMessagePointerDown, MAKEWPARAM(7, 0x0016), at), 0);
     pointer_event event = LastPointerEvent();
     EXPECT_EQ(event.kind, pointer_kind_down);
     EXPECT_EQ(event.type, 3);
@@ -162,13 +148,13 @@ TEST_F(Win32InputEventsTest, CraftedPointerTouchAndSynthesisedMouseMessages) {
     EXPECT_EQ(event.client_x, 50);
     EXPECT_EQ(event.client_y, 60);
     EXPECT_EQ(PointerDownSnapshot().id, 7);
-    SendMessageW(hwnd, message::pointer_up, MAKEWPARAM(8, 0), at);
+    SendMessageW(hwnd, kMessagePointerUp, MAKEWPARAM(8, 0), at);
     EXPECT_EQ(LastPointerEvent().type, 2);
     EXPECT_EQ(LastPointerEvent().kind, pointer_kind_up);
 
     const auto touch_data = reinterpret_cast<HANDLE>(0x5151);
     g_closed_touch_data.clear();
-    EXPECT_EQ(SendMessageW(hwnd, message::touch, 2, reinterpret_cast<LPARAM>(touch_data)), 0);
+    EXPECT_EQ(SendMessageW(hwnd, kMessageTouch, 2, reinterpret_cast<LPARAM>(touch_data)), 0);
     EXPECT_EQ(TouchCount(), 2u);
     EXPECT_EQ(LastPointerEvent().id, 12);
     EXPECT_EQ(PointerDownSnapshot().client_x, 300 - origin.x);
@@ -182,6 +168,24 @@ TEST_F(Win32InputEventsTest, CraftedPointerTouchAndSynthesisedMouseMessages) {
     EXPECT_EQ(LastPointerEvent().sequence, sequence);
     SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(LastPointerEvent().client_x, 5);
+}
+
+BOOL WINAPI ExhaustedTouchInputs(HANDLE, UINT, win32_touch_input*, int) { throw std::bad_alloc(); }
+
+TEST_F(Win32InputEventsTest, AnAllocationFailureInTheProcedureReachesTheProgramAsTheRuntimesError) {
+    canvas_window& window = OpenTestWindow();
+    Win32InputReaders().get_touch_input_info = &ExhaustedTouchInputs;
+    Win32InputReaders().close_touch_input_handle = &CraftedCloseTouch;
+    PostMessageW(Handle(window), kMessageTouch, 1, 0x5151);
+    try {
+        PumpMessages();
+        ADD_FAILURE() << "the failure stayed in the window procedure";
+    } catch (const kelm_runtime_exception& error) {
+        EXPECT_EQ(std::string(error.what()), "window.canvas: window/canvas runtime callback failed: std::bad_alloc");
+    }
+    // Raised once; the canvas goes on.
+    EXPECT_NO_THROW(PumpMessages());
+    EXPECT_TRUE(window.open);
 }
 
 }  // namespace

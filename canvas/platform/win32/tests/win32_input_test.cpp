@@ -28,13 +28,13 @@ TEST_F(Win32InputTest, MousePositionIsInClientCoordinates) {
 TEST_F(Win32InputTest, KeysCountOnlyForTheFocusedForegroundWindow) {
     canvas_window& window = ForegroundWindow();
     PostMessageW(Handle(window), WM_KEYDOWN, VK_SPACE, 1);
-    EXPECT_TRUE(PumpUntil([&] { return window.key_presses[VK_SPACE] == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return window.key_presses[static_cast<std::size_t>(key_code::space)] == 1; }));
     EXPECT_TRUE(KeyPressed("SPACE"));
     EXPECT_FALSE(KeyPressed("space")) << "consumed";
 
     // Another window in front: the pending press is neither reported nor consumed.
     PostMessageW(Handle(window), WM_KEYDOWN, VK_SPACE, 1);
-    ASSERT_TRUE(PumpUntil([&] { return window.key_presses[VK_SPACE] == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return window.key_presses[static_cast<std::size_t>(key_code::space)] == 1; }));
     HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other, nullptr);

@@ -1,5 +1,5 @@
 // Opening and closing canvas windows on Win32: the native window, its pixel format and context,
-// and the native messages that reach the shared window procedure.
+// and the native messages that reach the shared canvas through the backend's window procedure.
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/pixel_format.h"
 #include "canvas/platform/win32/tests/win32_test_support.h"
@@ -174,7 +174,7 @@ TEST_F(Win32WindowTest, TheWindowManagerLibraryIsNotKeptLoaded) {
 
 LPARAM KeyDownLparam(bool repeat) { return repeat ? (1 | (1 << 30)) : 1; }
 
-TEST_F(Win32WindowTest, PostedKeyMessagesAreCountedThroughTheRuntimesProcedure) {
+TEST_F(Win32WindowTest, PostedKeyMessagesAreCountedThroughTheBackendsProcedure) {
     canvas_window& window = OpenTestWindow();
     HWND handle = Handle(window);
     PostMessageW(handle, WM_KEYDOWN, 'R', KeyDownLparam(false));
@@ -182,8 +182,8 @@ TEST_F(Win32WindowTest, PostedKeyMessagesAreCountedThroughTheRuntimesProcedure) 
     PostMessageW(handle, WM_KEYUP, 'R', static_cast<LPARAM>(0xC0000001u));
     PostMessageW(handle, WM_KEYDOWN, 'R', KeyDownLparam(false));
     PostMessageW(handle, WM_KEYDOWN, VK_SHIFT, KeyDownLparam(false));
-    EXPECT_TRUE(PumpUntil([&] { return window.key_presses[VK_SHIFT] == 1; }));
-    EXPECT_EQ(window.key_presses['R'], 2);
+    EXPECT_TRUE(PumpUntil([&] { return window.key_presses[static_cast<std::size_t>(key_code::shift)] == 1; }));
+    EXPECT_EQ(window.key_presses[static_cast<std::size_t>(key_code::r)], 2);
     EXPECT_EQ(window.modifiers & modifier_shift, modifier_shift);
 }
 
