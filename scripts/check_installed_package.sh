@@ -54,3 +54,6 @@ for name in "${names[@]}"; do
   programs+=("$scratch/with-pkg-config/$name")
 done
 python3 "$root/examples/run_examples.py" "$scratch/examples" "${programs[@]}"
+
+echo "== the accessibility module: the installed one, never one planted in the build tree"
+"$root/scripts/check_module_lookup.sh" "$build" "$prefix" "$scratch/with-cmake/accessible_buttons"

@@ -110,6 +110,15 @@ const char* AccessibilityResultText(accessibility_result result) {
     return "unknown-result";
 }
 
+void AccessibleRootAfterSize(canvas_window& window) {
+    if (!HasRoot(window)) return;
+    accessibility_entry& root = RootOf(window);
+    const accessible_bounds size{0, 0, window.client_width, window.client_height};
+    if (root.bounds.width == size.width && root.bounds.height == size.height) return;
+    root.bounds = size;
+    Publish(root, 0);
+}
+
 accessibility_result RegisterAccessibleRoot(const std::string& name, const std::string& description) {
     canvas_window& window = RequireOpenWindow("RegisterAccessibleRoot");
     auto texts = CheckTexts(name, description);

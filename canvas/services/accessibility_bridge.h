@@ -49,6 +49,9 @@ accessibility_bridge& Bridge();
 // Drops every entry without telling the backend (tests, with the registry).
 void reset_accessibility_bridge_for_testing();
 
+// The window's client area changed size: its published root takes the new size.
+void AccessibleRootAfterSize(canvas_window& window);
+
 // The description of an entry, as the backend publishes it (element 0 for a root).
 accessible_description DescribeEntry(const accessibility_entry& entry, std::int32_t element);
 

@@ -4,6 +4,7 @@
 #include "canvas/input/event_queue.h"
 #include "canvas/input/typed_text.h"
 #include "canvas/platform/platform_events.h"
+#include "canvas/services/accessibility_bridge.h"
 #include "canvas/services/integration_hooks.h"
 #include "canvas/window/event_target.h"
 
@@ -43,6 +44,7 @@ void OnWindowResized(native_window handle, std::int32_t width, std::int32_t heig
         StampWindow(window, 0);
         RepaintBlank(window);
         PointerLockAfterSize(window, handle);
+        AccessibleRootAfterSize(window);
         if (changed && !window.minimized) QueueEvent(window, event::resize{new_width, new_height});
     });
 }

@@ -4,7 +4,9 @@
 // motion taken each frame while locked; C offers the text "nevrane clipboard" and prints
 // "clipboard <last event> <render count>" on each change of the offer; each lifecycle
 // notification prints "lifecycle <kind> <parameter> <flag>". Escape or closing the window ends it
-// with status 0; `input_echo --frames N` ends by itself after N frames.
+// with status 0; `input_echo --frames N` ends by itself after N frames, and
+// `input_echo --clipboard-repeat N` offers the clipboard text repeated N times (large offers for
+// tests of the clipboard's transfers).
 //
 // Every source of input is watched once a frame and adds a report line for each change, so a
 // new kind of input is one more watch.
@@ -100,9 +102,10 @@ input_watch PointerLockWatch() {
 }
 
 // C offers the clipboard text; every change of the offer's last event or render count.
-input_watch ClipboardWatch() {
-    return [events = std::uint64_t{0}, rendered = std::uint64_t{0}](std::vector<std::string>& lines) mutable {
-        if (KeyPressed("c")) OfferClipboardText("nevrane clipboard");
+input_watch ClipboardWatch(std::string text) {
+    return [text = std::move(text), events = std::uint64_t{0},
+            rendered = std::uint64_t{0}](std::vector<std::string>& lines) mutable {
+        if (KeyPressed("c")) OfferClipboardText(text);
         const clipboard_offer_state offer = ReadClipboardOffer();
         if (offer.events == events && offer.rendered == rendered) return;
         events = offer.events;
@@ -137,10 +140,10 @@ void DrawFrame(const std::vector<std::string>& shown) {
 }  // namespace
 
 // The watches of typed text, composition, pointer events, drops, the pointer lock, the clipboard
-// offer and lifecycle notifications, in that order.
-std::vector<input_watch> StandardInputWatches() {
-    return {TypedTextWatch(),   CompositionWatch(), PointerWatch(),  DropWatch(),
-            PointerLockWatch(), ClipboardWatch(),   LifecycleWatch()};
+// offer (of `clipboard_text`) and lifecycle notifications, in that order.
+std::vector<input_watch> StandardInputWatches(const std::string& clipboard_text) {
+    return {TypedTextWatch(),   CompositionWatch(),            PointerWatch(),  DropWatch(),
+            PointerLockWatch(), ClipboardWatch(clipboard_text), LifecycleWatch()};
 }
 
 // Polls every watch once; the lines go to standard output at once and into `shown`, which keeps
@@ -158,9 +161,11 @@ void PollInputWatches(std::vector<input_watch>& watches, std::vector<std::string
 }
 
 // Runs the window until Escape, its close or the frame limit (none when negative).
-int RunInputEcho(long frames) {
+int RunInputEcho(long frames, long clipboard_repeat) {
     OpenWindow(kTitle, 0);
-    std::vector<input_watch> watches = StandardInputWatches();
+    std::string clipboard_text;
+    for (long i = 0; i < clipboard_repeat; ++i) clipboard_text += "nevrane clipboard";
+    std::vector<input_watch> watches = StandardInputWatches(clipboard_text);
     std::vector<std::string> shown;
     try {
         for (long frame = 0; (frames < 0 || frame < frames) && CurrentWindowStillOpen(); ++frame) {
@@ -181,19 +186,20 @@ int RunInputEcho(long frames) {
 
 namespace {
 
-// The frame limit asked for with "--frames N", or -1 for none.
-long FrameLimit(int argc, char** argv) {
+// The number given with the option ("--frames N"), or `otherwise`.
+long NumberOption(int argc, char** argv, const char* option, long otherwise) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) return std::strtol(argv[i + 1], nullptr, 10);
+        if (std::strcmp(argv[i], option) == 0) return std::strtol(argv[i + 1], nullptr, 10);
     }
-    return -1;
+    return otherwise;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        return nevrane::RunInputEcho(FrameLimit(argc, argv));
+        return nevrane::RunInputEcho(NumberOption(argc, argv, "--frames", -1),
+                                     NumberOption(argc, argv, "--clipboard-repeat", 1));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -29,3 +29,12 @@ if [[ -z "$driver" ]]; then
 fi
 LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L x11 --timeout 900
+
+# input_echo against a misbehaving client and a slow clipboard manager: the examples are built
+# for this one program only. The test bounds the program's resident memory; freed memory the
+# sanitizer holds back to catch late uses would count against it, so it holds back little.
+cmake -S . -B build-sanitize -DNEVRANE_EXAMPLES=ON >/dev/null
+cmake --build build-sanitize -j "${NEVRANE_JOBS:-2}" --target input_echo nevrane_hostile_client \
+  nevrane_clipboard_manager nevrane_xdnd_source
+LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0:quarantine_size_mb=8" \
+  ctest --test-dir build-sanitize --output-on-failure -L hostile --timeout 900

@@ -14,8 +14,8 @@ std::atomic<bool> loaded{false};
 
 const uia_entry_points& LoadUiaEntryPoints() {
     if (loaded.load(std::memory_order_acquire)) return table;
-    table.automation_core = LoadLibraryW(L"UIAutomationCore.dll");
-    table.ole_automation = LoadLibraryW(L"OleAut32.dll");
+    table.automation_core = LoadSystemLibrary(L"UIAutomationCore.dll");
+    table.ole_automation = LoadSystemLibrary(L"OleAut32.dll");
     HMODULE core = table.automation_core;
     HMODULE ole = table.ole_automation;
     table.return_raw_element_provider =

@@ -98,7 +98,8 @@ Interface* Referenced(uia_provider* provider) {
 UiaRect ScreenRect(HWND window, const accessible_bounds& bounds) {
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    return UiaRect{static_cast<double>(origin.x + bounds.x), static_cast<double>(origin.y + bounds.y),
+    // Summed as doubles: an element may lie anywhere the program put it, and the sum must not wrap.
+    return UiaRect{static_cast<double>(origin.x) + bounds.x, static_cast<double>(origin.y) + bounds.y,
                    static_cast<double>(bounds.width), static_cast<double>(bounds.height)};
 }
 
@@ -194,19 +195,23 @@ void uia_provider::Detach() {
 HRESULT uia_provider::QueryInterface(REFIID riid, void** object) noexcept {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(IRawElementProviderSimple))) {
-        *object = static_cast<IRawElementProviderSimple*>(this);
-    } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragment))) {
-        *object = static_cast<IRawElementProviderFragment*>(this);
-    } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragmentRoot)) && is_root()) {
-        *object = static_cast<IRawElementProviderFragmentRoot*>(this);
-    } else if (IsEqualIID(riid, kIidInvokeProvider) && data_.role == accessible_role::button && !is_root()) {
-        *object = static_cast<IInvokeProvider*>(this);
-    } else {
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
+    return Guarded([&]() -> HRESULT {
+        // The role can change under an update from the program's thread.
+        std::lock_guard<std::mutex> guard(ProvidersLock());
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, __uuidof(IRawElementProviderSimple))) {
+            *object = static_cast<IRawElementProviderSimple*>(this);
+        } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragment))) {
+            *object = static_cast<IRawElementProviderFragment*>(this);
+        } else if (IsEqualIID(riid, __uuidof(IRawElementProviderFragmentRoot)) && is_root()) {
+            *object = static_cast<IRawElementProviderFragmentRoot*>(this);
+        } else if (IsEqualIID(riid, kIidInvokeProvider) && data_.role == accessible_role::button && !is_root()) {
+            *object = static_cast<IInvokeProvider*>(this);
+        } else {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    });
 }
 
 ULONG uia_provider::AddRef() noexcept { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -406,7 +411,10 @@ HRESULT uia_provider::ElementProviderFromPoint(double x, double y, IRawElementPr
         const auto& elements = window_->elements;
         for (auto at = elements.rbegin(); at != elements.rend(); ++at) {
             const accessible_bounds& box = (*at)->data_.bounds;
-            if (point.x >= box.x && point.y >= box.y && point.x < box.x + box.width && point.y < box.y + box.height) {
+            // In 64 bits: the far edges of a box placed near the end of the range must not wrap.
+            const std::int64_t right = std::int64_t{box.x} + box.width;
+            const std::int64_t bottom = std::int64_t{box.y} + box.height;
+            if (point.x >= box.x && point.y >= box.y && point.x < right && point.y < bottom) {
                 *found = Referenced<IRawElementProviderFragment>(*at);
                 return S_OK;
             }

@@ -48,6 +48,11 @@ Function LoadByName(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+// An optional system library, by its file name, from the system folder only: a file of the same
+// name in the program's folder, the current folder or on the path is never loaded in its place.
+// Null when the system has no such library.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
 class win32_platform : public opengl_canvas_platform {
 public:
     win32_platform();

@@ -101,7 +101,7 @@ void win32_platform::apply_caption_colours(native_window window, std::uint32_t c
                                            std::uint32_t text) {
     // Loaded by name: the window manager's library is optional, and its absence leaves the
     // system's colours.
-    HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+    HMODULE dwm = LoadSystemLibrary(L"dwmapi.dll");
     if (dwm == nullptr) return;
     using set_attribute_fn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
     const auto set_attribute = LoadByName<set_attribute_fn>(dwm, "DwmSetWindowAttribute");

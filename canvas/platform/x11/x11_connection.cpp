@@ -1,5 +1,7 @@
 #include "canvas/platform/x11/x11_connection.h"
 
+#include "canvas/platform/x11/x11_foreign_requests.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
@@ -28,6 +30,8 @@ int ReportProtocolError(Display* display, XErrorEvent* error) {
     if (std::find(own.begin(), own.end(), display) == own.end()) {
         return error_handler_before != nullptr ? error_handler_before(display, error) : 0;
     }
+    // A window another client named that is gone, or never was: expected, and not worth a line.
+    if (x11_foreign_requests::covers(display, *error)) return 0;
     // Not fatal (a window that vanished under a query is not worth ending the program for), but
     // never silent.
     char text[160] = {};
@@ -56,6 +60,7 @@ x11_connection::x11_connection() {
         io_error_handler_before = XSetIOErrorHandler(&EndOnLostConnection);
     }
     OwnDisplays().push_back(display_);
+    x11_error_trap::claim_owner(display_);
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);
     auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
@@ -81,6 +86,7 @@ x11_connection::x11_connection() {
 x11_connection::~x11_connection() {
     if (display_ == nullptr) return;
     XCloseDisplay(display_);
+    x11_error_trap::forget_owner(display_);
     std::erase(OwnDisplays(), display_);
     // The handlers go back to what they were, unless someone replaced ours meanwhile.
     if (OwnDisplays().empty()) {

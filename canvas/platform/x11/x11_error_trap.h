@@ -5,6 +5,10 @@
 // the innermost trap that covers its request, and errors of earlier requests or of other
 // connections go on to the handler that was in place before the outermost trap.
 //
+// Xlib has one error handler for the whole process, which a trap replaces for its time: traps
+// are for the thread that owns the connection. On a connection whose owner is known (the
+// backend's own), a trap set on another thread throws std::logic_error instead of racing it.
+//
 //     x11_error_trap trap(display);
 //     const Window window = XCreateWindow(display, ...);
 //     if (!trap.succeeded()) ...  // waits for the server only when a request is unanswered
@@ -29,6 +33,9 @@ public:
 
     // Takes the error when a live trap covers it; false when none does. Used by the handler.
     static bool take(Display* display, const XErrorEvent& error);
+    // The calling thread owns the display from now on, until forget_owner.
+    static void claim_owner(Display* display);
+    static void forget_owner(Display* display);
 
 private:
     // Makes sure every error of the requests made so far has arrived.

@@ -265,13 +265,15 @@ private:
         Atom clipboard, targets, timestamp, multiple, atom_pair, incr, text, string, plain_utf8, plain, manager,
             save_targets, time_marker;
     };
+    // A text sent in pieces. Every transfer shares the one copy of the text it sends.
     struct incremental_transfer {
         Window requestor = 0;
         Atom property = 0;
         Atom type = 0;
-        std::string data;
+        std::shared_ptr<const std::string> data;
         std::size_t offset = 0;
         std::chrono::steady_clock::time_point last_step;
+        long added_mask = 0;  // the events the transfer selected on the requestor, and removes
     };
     Window clipboard_window();
     Time server_time();
@@ -280,9 +282,18 @@ private:
     // Writes the target's data as the property; false when the target cannot be given.
     bool convert_selection(Window requestor, Atom property, Atom target);
     bool convert_multiple(Window requestor, Atom property);
-    void write_selection_property(Window requestor, Atom property, Atom type, std::string data);
+    bool write_selection_property(Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> data);
     void continue_transfer(const XPropertyEvent& event);
+    // Ends the transfer, taking back the events it selected on its requestor.
+    void end_transfer(std::vector<incremental_transfer>::iterator transfer);
+    // Whether the window is one the backend made on its connection.
+    bool own_window(Window window) const;
     void forget_clipboard_window(Window window);
+    // Serves a running clipboard manager until it has saved the text or a second has passed.
+    void hand_clipboard_to_manager();
+    // Transfers and drops whose other side stopped answering end here; called as the queue is
+    // pumped.
+    void expire_stalled_transfers();
     clipboard_atoms clipboard_atoms_{};
     std::unordered_map<std::uintptr_t, std::string> text_blocks_;
     std::uintptr_t next_text_block_ = 1;
@@ -291,7 +302,8 @@ private:
     bool clipboard_owned_ = false;
     Time clipboard_time_ = CurrentTime;
     bool clipboard_rendered_ = false;
-    std::string clipboard_text_;
+    std::shared_ptr<const std::string> clipboard_text_;
+    std::shared_ptr<const std::string> clipboard_latin1_;  // made on the first STRING request
     std::vector<incremental_transfer> transfers_;
 
     // Lifecycle: activation follows the focus of the program's windows; the login manager and

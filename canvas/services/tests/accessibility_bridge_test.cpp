@@ -1,6 +1,7 @@
 // The accessibility bridge through the platform double: a client's request for a window's root,
 // the clean-up when a window is destroyed, the table limits and the public operations' checks.
 #include "canvas/services/accessibility_bridge.h"
+#include "canvas/platform/platform_events.h"
 #include "canvas/tests/chrome_fake_platform.h"
 
 #include <deque>
@@ -237,6 +238,19 @@ TEST_F(AccessibilityBridgeTest, RefusedOperationsChangeNothing) {
     EXPECT_EQ(Bridge().elements[static_cast<std::size_t>(mine - 1)].name, u"mine");
     EXPECT_EQ(Bridge().roots[static_cast<std::size_t>(CurrentWindow()->id - 1)].name, u"mine");
     static_cast<void>(other);
+}
+
+TEST_F(AccessibilityBridgeTest, TheRootFollowsTheWindowsSize) {
+    canvas_window& window = Open();
+    ASSERT_EQ(RegisterAccessibleRoot("Root", ""), accessibility_result::accepted);
+    const native_accessible root = Bridge().roots[static_cast<std::size_t>(window.id - 1)].provider;
+    OnWindowResized(window.window, 321, 123, window_size_state::restored);
+    EXPECT_EQ(platform.live.at(root).bounds.width, 321);
+    EXPECT_EQ(platform.live.at(root).bounds.height, 123);
+    const std::size_t updates = platform.updates.size();
+    // The same size again tells the backend nothing.
+    OnWindowResized(window.window, 321, 123, window_size_state::restored);
+    EXPECT_EQ(platform.updates.size(), updates);
 }
 
 TEST_F(AccessibilityBridgeTest, ChangesReachTheBackend) {

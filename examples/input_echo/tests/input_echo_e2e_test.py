@@ -19,10 +19,10 @@ TITLE = "Nevrane / Input echo"
 class Echo(PrintingWindow):
     """input_echo with its standard output read line by line as it comes."""
 
-    def __init__(self, display, extra_env=None):
+    def __init__(self, display, extra_env=None, arguments=()):
         env = dict(display.env, LC_ALL="C.UTF-8")
         env.update(extra_env or {})
-        super().__init__(display, [INPUT_ECHO], TITLE, env)
+        super().__init__(display, [INPUT_ECHO, *arguments], TITLE, env)
 
     def typed_text(self, expected, timeout=5):
         """The typed lines joined, once they add up to expected (text may come in pieces)."""

@@ -2,6 +2,7 @@
 
 #include "canvas/platform/x11/input/uri_list.h"
 #include "canvas/platform/x11/x11_connection.h"
+#include "canvas/platform/x11/x11_foreign_requests.h"
 #include "nevrane/runtime/unicode_text.h"
 
 #include <X11/Xatom.h>
@@ -48,12 +49,39 @@ void x11_drop_target::enable(Window window) {
                     reinterpret_cast<const unsigned char*>(&version), 1);
 }
 
-void x11_drop_target::forget(Window window) { drags_.erase(window); }
+void x11_drop_target::forget(Window window) {
+    abandon_fetch(window);
+    drags_.erase(window);
+}
+
+void x11_drop_target::expire(std::chrono::steady_clock::time_point now) {
+    for (auto found = drags_.begin(); found != drags_.end();) {
+        if (found->second.fetching && now - found->second.fetch_started > kFetchPatience) {
+            const Window target = found->first;
+            const Window source = found->second.source;
+            found = drags_.erase(found);
+            finish(target, source, false);
+        } else {
+            ++found;
+        }
+    }
+}
+
+void x11_drop_target::abandon_fetch(Window target) {
+    const auto found = drags_.find(target);
+    if (found == drags_.end() || !found->second.fetching) return;
+    const Window source = found->second.source;
+    drags_.erase(found);
+    finish(target, source, false);
+}
 
 bool x11_drop_target::handle(const XEvent& event) {
     if (event.type == SelectionNotify) {
         if (event.xselection.selection != selection_) return false;
-        data_arrived(event.xselection);
+        // Any client can send this event: only the answer to what the drop asked for counts.
+        const bool answer = event.xselection.target == uri_list_ &&
+                            (event.xselection.property == property_ || event.xselection.property == None);
+        if (answer) data_arrived(event.xselection);
         return true;
     }
     if (event.type != ClientMessage || event.xclient.format != 32) return false;
@@ -75,6 +103,7 @@ bool x11_drop_target::handle(const XEvent& event) {
 }
 
 void x11_drop_target::enter(Window target, const XClientMessageEvent& message) {
+    abandon_fetch(target);
     drag entered;
     entered.source = static_cast<Window>(message.data.l[0]);
     const bool listed_in_property = (message.data.l[1] & 1) != 0;
@@ -88,6 +117,7 @@ void x11_drop_target::enter(Window target, const XClientMessageEvent& message) {
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
+        x11_foreign_requests foreign(display_);
         if (XGetWindowProperty(display_, entered.source, type_list_, 0, kMaxTypes, False, XA_ATOM, &type, &format,
                                &count, &remaining, &data) == Success &&
             type == XA_ATOM && format == 32 && data != nullptr) {
@@ -110,14 +140,17 @@ void x11_drop_target::position(Window target, const XClientMessageEvent& message
 
 void x11_drop_target::drop(Window target, const XClientMessageEvent& message) {
     const auto source = static_cast<Window>(message.data.l[0]);
+    // A drop while the last one still waits for its list: the last one is over, refused, and
+    // this one, whose drag never entered, is refused too.
+    abandon_fetch(target);
     const auto found = drags_.find(target);
-    if (found == drags_.end() || found->second.source != source || !found->second.offers_uri_list ||
-        found->second.fetching) {
-        if (found != drags_.end() && !found->second.fetching) drags_.erase(found);
+    if (found == drags_.end() || found->second.source != source || !found->second.offers_uri_list) {
+        if (found != drags_.end()) drags_.erase(found);
         finish(target, source, false);
         return;
     }
     found->second.fetching = true;
+    found->second.fetch_started = std::chrono::steady_clock::now();
     XDeleteProperty(display_, target, property_);
     XConvertSelection(display_, selection_, uri_list_, property_, target, static_cast<Time>(message.data.l[2]));
     XFlush(display_);
@@ -163,6 +196,8 @@ void x11_drop_target::finish(Window target, Window source, bool accepted) {
 }
 
 void x11_drop_target::send(Window source, Atom type, std::initializer_list<long> items) {
+    // The source is whatever window the message named.
+    x11_foreign_requests foreign(display_);
     send_client_message(display_, source, source, type, items, NoEventMask);
 }
 

@@ -4,6 +4,7 @@
 // paths go to the program while anything else is refused.
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -20,6 +21,8 @@ public:
 
     // The biggest uri list fetched; a bigger one is refused.
     static constexpr long kMaxListBytes = 1 << 20;
+    // A source that has not handed over the dropped list by then has the drop refused.
+    static constexpr std::chrono::seconds kFetchPatience{3};
 
     x11_drop_target(Display* display, deliver_fn deliver);
 
@@ -30,13 +33,18 @@ public:
     bool handle(const XEvent& event);
     // Tells the source that the drop is over, taken or not.
     void finish(Window target, Window source, bool accepted);
+    // Refuses the drops whose list has not arrived within kFetchPatience.
+    void expire(std::chrono::steady_clock::time_point now);
 
 private:
     struct drag {
         Window source = 0;
         bool offers_uri_list = false;
         bool fetching = false;
+        std::chrono::steady_clock::time_point fetch_started{};
     };
+    // A drop still fetching its list ends as refused when another drag or drop replaces it.
+    void abandon_fetch(Window target);
     void enter(Window target, const XClientMessageEvent& message);
     void position(Window target, const XClientMessageEvent& message);
     void drop(Window target, const XClientMessageEvent& message);

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "canvas/window/callback_failure.h"
@@ -35,8 +36,27 @@ bool PlainLocale(const char* name) {
     return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
 
+// The character type locale of the process, put back as it was when the scope ends.
+class character_locale_scope {
+public:
+    character_locale_scope() {
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        if (current != nullptr) saved_ = current;
+    }
+    ~character_locale_scope() {
+        if (!saved_.empty()) std::setlocale(LC_CTYPE, saved_.c_str());
+    }
+    character_locale_scope(const character_locale_scope&) = delete;
+    character_locale_scope& operator=(const character_locale_scope&) = delete;
+
+private:
+    std::string saved_;
+};
+
 // Input methods need a locale that the X library supports; a program that never chose one
-// runs in "C", where only the plain keyboard mapping works. Only the character type is set.
+// runs in "C", where only the plain keyboard mapping works. Only the character type is set, and
+// only while the input method opens: it keeps the locale it was opened in for its lookups, and
+// the program's own locale is the program's.
 void ChooseCharacterLocale() {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (!PlainLocale(current)) return;
@@ -131,6 +151,7 @@ std::string CutAtCharacter(std::string text, std::size_t max_bytes) {
 }  // namespace
 
 x11_input_method::x11_input_method(Display* display, listener events) : display_(display), events_(std::move(events)) {
+    const character_locale_scope program_locale;
     ChooseCharacterLocale();
     if (!XSupportsLocale()) return;
     if (XSetLocaleModifiers("") != nullptr) method_ = XOpenIM(display_, nullptr, nullptr, nullptr);

@@ -149,6 +149,13 @@ AtkObject* FrameOf(AtkObject* object) {
     return object;
 }
 
+// A coordinate plus the window's origin, held to what a gint can hold: a program may place an
+// element anywhere, and the sum must not wrap.
+gint OffsetCoordinate(gint coordinate, std::int32_t origin) {
+    const std::int64_t sum = static_cast<std::int64_t>(coordinate) + origin;
+    return static_cast<gint>(std::clamp<std::int64_t>(sum, G_MININT, G_MAXINT));
+}
+
 void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
     const node_info& info = Info(component);
     std::int32_t origin_x = 0;
@@ -158,8 +165,8 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     if (coords == ATK_XY_SCREEN && frame != nullptr && State().client_origin != nullptr) {
         State().client_origin(Info(frame).native_window, &origin_x, &origin_y);
     }
-    if (x != nullptr) *x = info.bounds.x + origin_x;
-    if (y != nullptr) *y = info.bounds.y + origin_y;
+    if (x != nullptr) *x = OffsetCoordinate(info.bounds.x, origin_x);
+    if (y != nullptr) *y = OffsetCoordinate(info.bounds.y, origin_y);
     if (width != nullptr) *width = info.bounds.width;
     if (height != nullptr) *height = info.bounds.height;
 }
@@ -206,6 +213,26 @@ const gchar* ToolkitVersion() { return "1"; }
 // Library chatter (a missing bus, a registry that went away) is not the program's output.
 void QuietLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// The bridge logs without a domain of its own, so its chatter is told from the program's only by
+// when it comes: while the module runs the bridge's code. A handler of the domain-less messages
+// is added for that time and removed after it; the program's own handlers, default one included,
+// stay as they are. Errors still end the process as GLib has them do.
+class quiet_bridge_log {
+public:
+    quiet_bridge_log()
+        : id_(g_log_set_handler(nullptr,
+                                static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                                            G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                                            G_LOG_LEVEL_DEBUG),
+                                QuietLog, nullptr)) {}
+    ~quiet_bridge_log() { g_log_remove_handler(nullptr, id_); }
+    quiet_bridge_log(const quiet_bridge_log&) = delete;
+    quiet_bridge_log& operator=(const quiet_bridge_log&) = delete;
+
+private:
+    guint id_;
+};
+
 // Connecting starts no bus: only one the session already has is used.
 bool SessionBusKnown() {
     if (std::getenv("AT_SPI_BUS_ADDRESS") != nullptr || std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return true;
@@ -228,7 +255,7 @@ int Start(const char* application_name, atspi_client_origin_fn client_origin) {
     module_state& state = State();
     if (state.application != nullptr) return 1;
     if (!SessionBusKnown()) return 0;
-    g_log_set_default_handler(QuietLog, nullptr);
+    const quiet_bridge_log quiet;
     auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = GetRoot;
     util->get_toolkit_name = ToolkitName;
@@ -275,6 +302,7 @@ AtkObject* FindFrame(std::int32_t window_id) {
 void* Create(const atspi_node_data* data) {
     module_state& state = State();
     if (state.application == nullptr) return nullptr;
+    const quiet_bridge_log quiet;
     AtkObject* parent = data->role == kAtspiRoleFrame ? state.application : FindFrame(data->window_id);
     if (parent == nullptr) return nullptr;
     AtkObject* object = NewNode(AtkRoleOf(data->role), data->name);
@@ -293,11 +321,14 @@ void* Create(const atspi_node_data* data) {
 }
 
 void Update(void* node, const atspi_node_data* data) {
-    if (node != nullptr) Apply(ATK_OBJECT(node), *data);
+    if (node == nullptr) return;
+    const quiet_bridge_log quiet;
+    Apply(ATK_OBJECT(node), *data);
 }
 
 void Release(void* node) {
     if (node == nullptr) return;
+    const quiet_bridge_log quiet;
     AtkObject* object = ATK_OBJECT(node);
     node_info& info = Info(object);
     // A frame whose window went away takes any elements still below it along.
@@ -319,6 +350,7 @@ void Release(void* node) {
 
 void Iterate() {
     if (State().application == nullptr) return;
+    const quiet_bridge_log quiet;
     // Bounded, so a chatty client cannot hold up the frame.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
 }

@@ -2,15 +2,14 @@
 // root is published, so a program that publishes nothing never loads the accessibility
 // libraries, and a machine without them (or without a bus) runs the program silently.
 #include "canvas/platform/x11/services/atspi_module_api.h"
+#include "canvas/platform/x11/services/module_lookup.h"
 #include "canvas/platform/x11/x11_platform.h"
 #include "nevrane/runtime/unicode_text.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <limits.h>
 #include <string>
 
 namespace nevrane {
@@ -18,20 +17,6 @@ namespace nevrane {
 namespace {
 
 constexpr const char* kModuleFile = "libnevrane_canvas_atspi.so";
-
-// Beside the program first, then where the runtime is installed, then where the build put it.
-// Never a path from the environment: it would let anyone who sets a variable run code inside the
-// program.
-std::array<std::string, 3> ModuleCandidates() {
-    std::string beside;
-    std::array<char, PATH_MAX> executable{};
-    const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
-    if (length > 0) {
-        beside.assign(executable.data(), static_cast<std::size_t>(length));
-        beside = beside.substr(0, beside.rfind('/') + 1) + kModuleFile;
-    }
-    return {beside, NEVRANE_ATSPI_MODULE_INSTALL_PATH, NEVRANE_ATSPI_MODULE_BUILD_PATH};
-}
 
 struct atspi_bridge {
     bool tried = false;
@@ -53,10 +38,8 @@ int ClientOrigin(std::uint64_t window, std::int32_t* x, std::int32_t* y) {
 }
 
 std::string ProgramName() {
-    std::array<char, PATH_MAX> executable{};
-    const ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
-    if (length <= 0) return "canvas program";
-    const std::string path(executable.data(), static_cast<std::size_t>(length));
+    const std::string path = program_path();
+    if (path.empty()) return "canvas program";
     return path.substr(path.rfind('/') + 1);
 }
 
@@ -65,7 +48,8 @@ const atspi_module_api* StartedModule() {
     atspi_bridge& bridge = Bridge();
     if (bridge.tried) return bridge.api;
     bridge.tried = true;
-    for (const std::string& path : ModuleCandidates()) {
+    for (const std::string& path :
+         module_candidates(kModuleFile, canvas_library_path(), program_path(), NEVRANE_ATSPI_MODULE_INSTALL_DIR)) {
         if (path.empty() || access(path.c_str(), R_OK) != 0) continue;
         void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) continue;

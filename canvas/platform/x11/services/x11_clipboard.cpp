@@ -1,6 +1,7 @@
 // Delayed clipboard text on X11: the backend's own hidden window owns CLIPBOARD and answers
 // other clients' requests, converting the text only when one asks for it.
 #include "canvas/services/clipboard_offer.h"
+#include "canvas/platform/x11/x11_foreign_requests.h"
 #include "canvas/platform/x11/x11_platform.h"
 
 #include <X11/Xatom.h>
@@ -15,8 +16,13 @@ namespace {
 
 // Transfers whose requestor stopped reading are dropped after this.
 constexpr auto kTransferPatience = std::chrono::seconds(5);
+// Requests for a large text beyond this many unfinished transfers are refused.
+constexpr std::size_t kMaxTransfers = 32;
 // A MULTIPLE request naming more pairs than this is refused.
 constexpr long kMaxMultiplePairs = 64;
+// The events an incremental transfer needs from its requestor: the deletion of each piece, and
+// the window's end.
+constexpr long kTransferEvents = PropertyChangeMask | StructureNotifyMask;
 
 // Latin-1 for the STRING target; what Latin-1 cannot hold becomes '?'.
 std::string Latin1(const std::string& utf8) {
@@ -106,7 +112,8 @@ bool x11_platform::offer_clipboard_text(native_window owner) {
     clipboard_time_ = time;
     clipboard_offer_window_ = static_cast<Window>(owner);
     clipboard_rendered_ = false;
-    clipboard_text_.clear();
+    clipboard_text_.reset();
+    clipboard_latin1_.reset();
     return true;
 }
 
@@ -121,17 +128,32 @@ void x11_platform::close_clipboard() {}
 bool x11_platform::set_clipboard_text(native_text_block block) {
     const auto found = text_blocks_.find(static_cast<std::uintptr_t>(block));
     if (!clipboard_owned_ || found == text_blocks_.end()) return false;
-    clipboard_text_ = std::move(found->second);
+    clipboard_text_ = std::make_shared<const std::string>(std::move(found->second));
+    clipboard_latin1_.reset();
     clipboard_rendered_ = true;
     text_blocks_.erase(found);
     return true;
 }
 
+bool x11_platform::own_window(Window window) const {
+    return window == clipboard_window_ || windows_.contains(window);
+}
+
+void x11_platform::expire_stalled_transfers() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto transfer = transfers_.begin(); transfer != transfers_.end();) {
+        if (now - transfer->last_step > kTransferPatience) {
+            end_transfer(transfer);
+            transfer = transfers_.begin();  // ending may move the others
+        } else {
+            ++transfer;
+        }
+    }
+    if (drop_target_) drop_target_->expire(now);
+}
+
 bool x11_platform::translate_clipboard_event(XEvent& event) {
     if (clipboard_window_ == 0) return false;
-    const auto now = std::chrono::steady_clock::now();
-    std::erase_if(transfers_,
-                  [now](const incremental_transfer& transfer) { return now - transfer.last_step > kTransferPatience; });
     switch (event.type) {
         case SelectionRequest:
             if (event.xselectionrequest.owner != clipboard_window_) return false;
@@ -144,7 +166,8 @@ bool x11_platform::translate_clipboard_event(XEvent& event) {
             }
             clipboard_owned_ = false;
             clipboard_rendered_ = false;
-            clipboard_text_.clear();
+            clipboard_text_.reset();
+            clipboard_latin1_.reset();
             if (const Window offering = std::exchange(clipboard_offer_window_, 0); offering != 0) {
                 OnClipboardLost(static_cast<native_window>(offering));
             }
@@ -154,18 +177,21 @@ bool x11_platform::translate_clipboard_event(XEvent& event) {
             return event.xselection.requestor == clipboard_window_;
         case PropertyNotify: {
             if (event.xproperty.window == clipboard_window_) return true;
-            const bool requestor = std::any_of(
-                transfers_.begin(), transfers_.end(),
-                [&](const incremental_transfer& transfer) { return transfer.requestor == event.xproperty.window; });
-            if (requestor && event.xproperty.state == PropertyDelete) continue_transfer(event.xproperty);
-            return requestor;
+            // Only the deletion of a piece is the transfer's; anything else about the window,
+            // which may be one of the program's own, goes on.
+            const bool piece_taken = event.xproperty.state == PropertyDelete &&
+                                     std::any_of(transfers_.begin(), transfers_.end(), [&](const auto& transfer) {
+                                         return transfer.requestor == event.xproperty.window &&
+                                                transfer.property == event.xproperty.atom;
+                                     });
+            if (piece_taken) continue_transfer(event.xproperty);
+            return piece_taken;
         }
         case DestroyNotify: {
+            // A requestor that vanished mid-transfer; the window's end still goes on.
             const Window gone = event.xdestroywindow.window;
-            // A requestor that vanished mid-transfer.
-            return std::erase_if(transfers_, [gone](const incremental_transfer& transfer) {
-                       return transfer.requestor == gone;
-                   }) != 0;
+            std::erase_if(transfers_, [gone](const incremental_transfer& transfer) { return transfer.requestor == gone; });
+            return false;
         }
         default:
             return false;
@@ -182,7 +208,11 @@ void x11_platform::answer_selection_request(const XSelectionRequestEvent& reques
     reply.time = request.time;
     reply.property = None;
     const bool current = request.time == CurrentTime || request.time >= clipboard_time_;
-    if (request.selection == clipboard_atoms_.clipboard && clipboard_owned_ && current) {
+    // The backend never asks for its own text: a request naming one of its windows would have
+    // it write over that window's properties.
+    x11_foreign_requests foreign(connection_->display());
+    if (request.selection == clipboard_atoms_.clipboard && clipboard_owned_ && current &&
+        !own_window(request.requestor)) {
         // Old clients leave the property to the owner: the target's name serves.
         const Atom property = request.property == None ? request.target : request.property;
         const bool converted = request.target == clipboard_atoms_.multiple
@@ -190,7 +220,7 @@ void x11_platform::answer_selection_request(const XSelectionRequestEvent& reques
                                    : convert_selection(request.requestor, property, request.target);
         if (converted) reply.property = property;
     }
-    // The requestor may be gone already; the error is counted and ignored.
+    // The requestor may be gone already, or never have been.
     XSendEvent(connection_->display(), request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(connection_->display());
 }
@@ -219,10 +249,10 @@ bool x11_platform::convert_selection(Window requestor, Atom property, Atom targe
         // The offering window hands its text over on the first request.
         OnClipboardRenderRequest(static_cast<native_window>(clipboard_offer_window_));
     }
-    if (!clipboard_rendered_) return false;
-    write_selection_property(requestor, property, target == atoms.text ? utf8 : target,
-                             latin1 ? Latin1(clipboard_text_) : clipboard_text_);
-    return true;
+    if (!clipboard_rendered_ || !clipboard_text_) return false;
+    if (latin1 && !clipboard_latin1_) clipboard_latin1_ = std::make_shared<const std::string>(Latin1(*clipboard_text_));
+    return write_selection_property(requestor, property, target == atoms.text ? utf8 : target,
+                                    latin1 ? clipboard_latin1_ : clipboard_text_);
 }
 
 bool x11_platform::convert_multiple(Window requestor, Atom property) {
@@ -246,24 +276,37 @@ bool x11_platform::convert_multiple(Window requestor, Atom property) {
     return true;
 }
 
-void x11_platform::write_selection_property(Window requestor, Atom property, Atom type, std::string data) {
+bool x11_platform::write_selection_property(Window requestor, Atom property, Atom type,
+                                            std::shared_ptr<const std::string> data) {
     Display* dpy = connection_->display();
     // Beyond one request's worth the text goes in pieces, each fetched when the requestor
     // deleted the previous one.
     const std::size_t limit = static_cast<std::size_t>(XMaxRequestSize(dpy)) * 4 - 1024;
-    if (data.size() <= limit) {
+    if (data->size() <= limit) {
         XChangeProperty(dpy, requestor, property, type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-        return;
+                        reinterpret_cast<const unsigned char*>(data->data()), static_cast<int>(data->size()));
+        return true;
     }
-    std::erase_if(transfers_, [&](const incremental_transfer& transfer) {
+    const auto same = std::find_if(transfers_.begin(), transfers_.end(), [&](const incremental_transfer& transfer) {
         return transfer.requestor == requestor && transfer.property == property;
     });
-    XSelectInput(dpy, requestor, PropertyChangeMask | StructureNotifyMask);
-    const long size = static_cast<long>(data.size());
+    if (same != transfers_.end()) end_transfer(same);
+    if (transfers_.size() >= kMaxTransfers) return false;
+    // Events are selected per client: adding to what this connection already selects on the
+    // window, and later taking back only what was added, leaves any other use of it alone.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(dpy, requestor, &attributes) == 0) return false;
+    const long added = kTransferEvents & ~attributes.your_event_mask;
+    if (added != 0) XSelectInput(dpy, requestor, attributes.your_event_mask | added);
+    const long size = static_cast<long>(data->size());
     XChangeProperty(dpy, requestor, property, clipboard_atoms_.incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
-    transfers_.push_back({requestor, property, type, std::move(data), 0, std::chrono::steady_clock::now()});
+    // Another transfer to the same window already selected the events; it takes them back.
+    const bool shared_window = std::any_of(transfers_.begin(), transfers_.end(),
+                                           [&](const incremental_transfer& other) { return other.requestor == requestor; });
+    transfers_.push_back(
+        {requestor, property, type, std::move(data), 0, std::chrono::steady_clock::now(), shared_window ? 0 : added});
+    return true;
 }
 
 void x11_platform::continue_transfer(const XPropertyEvent& event) {
@@ -272,20 +315,40 @@ void x11_platform::continue_transfer(const XPropertyEvent& event) {
     });
     if (found == transfers_.end()) return;
     Display* dpy = connection_->display();
+    x11_foreign_requests foreign(dpy);
     const std::size_t limit = static_cast<std::size_t>(XMaxRequestSize(dpy)) * 4 - 1024;
-    const std::size_t piece = std::min(limit, found->data.size() - found->offset);
+    const std::string& data = *found->data;
+    const std::size_t piece = std::min(limit, data.size() - found->offset);
     // The last piece is empty and ends the transfer.
     XChangeProperty(dpy, found->requestor, found->property, found->type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(found->data.data() + found->offset),
-                    static_cast<int>(piece));
+                    reinterpret_cast<const unsigned char*>(data.data() + found->offset), static_cast<int>(piece));
     XFlush(dpy);
     if (piece == 0) {
-        XSelectInput(dpy, found->requestor, NoEventMask);
-        transfers_.erase(found);
+        end_transfer(found);
         return;
     }
     found->offset += piece;
     found->last_step = std::chrono::steady_clock::now();
+}
+
+void x11_platform::end_transfer(std::vector<incremental_transfer>::iterator transfer) {
+    const Window requestor = transfer->requestor;
+    long added = transfer->added_mask;
+    transfers_.erase(transfer);
+    // The events stay selected while another transfer to the window still needs them.
+    const auto next = std::find_if(transfers_.begin(), transfers_.end(),
+                                   [&](const incremental_transfer& other) { return other.requestor == requestor; });
+    if (next != transfers_.end()) {
+        next->added_mask |= added;
+        return;
+    }
+    if (added == 0) return;
+    Display* dpy = connection_->display();
+    x11_foreign_requests foreign(dpy);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(dpy, requestor, &attributes) != 0) {
+        XSelectInput(dpy, requestor, attributes.your_event_mask & ~added);
+    }
 }
 
 void x11_platform::forget_clipboard_window(Window window) {
@@ -300,11 +363,8 @@ void x11_platform::forget_clipboard_window(Window window) {
         return;
     }
     // The rendered text stays served from here; a clipboard manager, when one runs, keeps it
-    // beyond the program's life. Its requests are answered by the pump like any other.
-    if (XGetSelectionOwner(dpy, clipboard_atoms_.manager) != None) {
-        XConvertSelection(dpy, clipboard_atoms_.manager, clipboard_atoms_.save_targets, None, clipboard_window_,
-                          clipboard_time_);
-    }
+    // beyond the program's life, which may end as soon as this returns.
+    if (XGetSelectionOwner(dpy, clipboard_atoms_.manager) != None) hand_clipboard_to_manager();
     XFlush(dpy);
 }
 

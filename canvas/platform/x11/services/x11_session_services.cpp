@@ -68,44 +68,76 @@ x11_session_services::x11_session_services(post_fn post) : post_(std::move(post)
     if (const char* id = std::getenv("XDG_SESSION_ID"); id != nullptr && *id != '\0') {
         session_path_ = LoginSessionPath(id);
     }
-    connector_ = std::thread([this] { connect(); });
+    attempt_ = std::make_shared<connection_attempt>();
+    connector_ = std::thread([attempt = attempt_, session_path = session_path_, client = this] {
+        Connect(*attempt, session_path, client);
+        const std::lock_guard lock(attempt->mutex);
+        attempt->finished = true;
+        if (attempt->abandoned) CloseAttempt(*attempt);
+        attempt->finished_signal.notify_all();
+    });
 }
 
 x11_session_services::~x11_session_services() {
-    if (connector_.joinable()) connector_.join();
+    if (!adopted_ && connector_.joinable()) {
+        std::unique_lock lock(attempt_->mutex);
+        if (attempt_->finished_signal.wait_for(lock, kSessionServicesExitPatience,
+                                               [this] { return attempt_->finished; })) {
+            lock.unlock();
+            adopt();
+        } else {
+            // A bus or session manager that does not answer holds up only its own thread.
+            attempt_->abandoned = true;
+            lock.unlock();
+            connector_.detach();
+        }
+    }
     close_session_manager();
     close_bus();
 }
 
-void x11_session_services::connect() {
+void x11_session_services::CloseAttempt(connection_attempt& attempt) {
+    if (attempt.session_manager != nullptr) SmcCloseConnection(attempt.session_manager, 0, nullptr);
+    attempt.session_manager = nullptr;
+    if (attempt.bus != nullptr) {
+        dbus_connection_close(attempt.bus);
+        dbus_connection_unref(attempt.bus);
+    }
+    attempt.bus = nullptr;
+}
+
+void x11_session_services::Connect(connection_attempt& attempt, const std::string& session_path, void* client) {
+    DBusConnection*& bus = attempt.bus;
     DBusError error;
     dbus_error_init(&error);
     // The address is read here each time: the library keeps the first one it saw for the
     // process's life.
     const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    bus_ = dbus_connection_open_private(address != nullptr && *address != '\0' ? address : kSystemBusAddress, &error);
+    bus = dbus_connection_open_private(address != nullptr && *address != '\0' ? address : kSystemBusAddress, &error);
     if (dbus_error_is_set(&error)) dbus_error_free(&error);
-    if (bus_ != nullptr && !dbus_bus_register(bus_, &error)) {
+    if (bus != nullptr && !dbus_bus_register(bus, &error)) {
         dbus_error_free(&error);
-        close_bus();
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+        bus = nullptr;
     }
-    if (bus_ != nullptr) {
+    if (bus != nullptr) {
         // A bus that goes away must not take the program with it.
-        dbus_connection_set_exit_on_disconnect(bus_, FALSE);
-        dbus_bus_add_match(bus_,
+        dbus_connection_set_exit_on_disconnect(bus, FALSE);
+        dbus_bus_add_match(bus,
                            Rule(std::string("interface='") + kManagerInterface + "',member='PrepareForSleep',path='" +
                                 kLoginPath + "'")
                                .c_str(),
                            nullptr);
-        if (!session_path_.empty()) {
+        if (!session_path.empty()) {
             dbus_bus_add_match(
-                bus_, Rule(std::string("interface='") + kSessionInterface + "',path='" + session_path_ + "'").c_str(),
+                bus, Rule(std::string("interface='") + kSessionInterface + "',path='" + session_path + "'").c_str(),
                 nullptr);
         }
         // Who the login manager is now, and when that changes: signals from anyone else are
         // not believed, even when sent to this program alone.
         dbus_bus_add_match(
-            bus_,
+            bus,
             (std::string("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") + kLoginName +
              "'")
                 .c_str(),
@@ -114,10 +146,10 @@ void x11_session_services::connect() {
                                                          "org.freedesktop.DBus", "GetNameOwner");
         const char* name = kLoginName;
         if (call != nullptr && dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
-            DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus_, call, kBusTimeoutMs, &error);
+            DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, kBusTimeoutMs, &error);
             const char* owner = nullptr;
             if (reply != nullptr && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID)) {
-                login_owner_ = owner;
+                attempt.login_owner = owner;
             }
             if (reply != nullptr) dbus_message_unref(reply);
             if (dbus_error_is_set(&error)) dbus_error_free(&error);
@@ -128,27 +160,31 @@ void x11_session_services::connect() {
     if (const char* manager = std::getenv("SESSION_MANAGER"); manager != nullptr && *manager != '\0') {
         SmcCallbacks callbacks{};
         callbacks.save_yourself.callback = &SaveYourself;
-        callbacks.save_yourself.client_data = this;
+        callbacks.save_yourself.client_data = client;
         callbacks.die.callback = &Die;
-        callbacks.die.client_data = this;
+        callbacks.die.client_data = client;
         callbacks.save_complete.callback = &SaveComplete;
-        callbacks.save_complete.client_data = this;
+        callbacks.save_complete.client_data = client;
         callbacks.shutdown_cancelled.callback = &ShutdownCancelled;
-        callbacks.shutdown_cancelled.client_data = this;
+        callbacks.shutdown_cancelled.client_data = client;
         char reason[256] = {};
         char* client_id = nullptr;
-        session_manager_ = SmcOpenConnection(
-            nullptr, this, SmProtoMajor, SmProtoMinor,
+        attempt.session_manager = SmcOpenConnection(
+            nullptr, client, SmProtoMajor, SmProtoMinor,
             SmcSaveYourselfProcMask | SmcDieProcMask | SmcSaveCompleteProcMask | SmcShutdownCancelledProcMask,
             &callbacks, nullptr, &client_id, sizeof reason, reason);
         if (client_id != nullptr) std::free(client_id);
     }
-    connected_.store(true, std::memory_order_release);
 }
 
 void x11_session_services::adopt() {
     connector_.join();
     adopted_ = true;
+    bus_ = attempt_->bus;
+    login_owner_ = std::move(attempt_->login_owner);
+    session_manager_ = attempt_->session_manager;
+    attempt_->bus = nullptr;
+    attempt_->session_manager = nullptr;
 }
 
 void x11_session_services::poll() {
@@ -156,7 +192,10 @@ void x11_session_services::poll() {
     if (now - last_poll_ < kPollInterval) return;
     last_poll_ = now;
     if (!adopted_) {
-        if (!connected_.load(std::memory_order_acquire)) return;
+        {
+            const std::lock_guard lock(attempt_->mutex);
+            if (!attempt_->finished) return;
+        }
         adopt();
     }
     read_bus();

@@ -3,12 +3,15 @@
 // login manager on the system bus, and the end of the session from the X session manager.
 // Both are optional: without a bus or a session manager nothing arrives and nothing is said.
 // Connecting happens on a thread of its own, and reading never waits, so the frame loop never
-// waits on another program.
+// waits on another program; nor does the end: a connection still being made after
+// kSessionServicesExitPatience is left to its thread, which closes it once made.
 #include "nevrane/canvas/events.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,6 +24,9 @@ namespace nevrane {
 // The login manager's object path of a session id (bus path escaping: every byte other than
 // an ASCII letter or digit, and a leading digit, as _xx in lower-case hex).
 std::string LoginSessionPath(const std::string& session_id);
+
+// The longest the end of the services waits for a connection still being made.
+inline constexpr std::chrono::milliseconds kSessionServicesExitPatience{100};
 
 class x11_session_services {
 public:
@@ -36,7 +42,21 @@ public:
     void poll();
 
 private:
-    void connect();  // on the connecting thread
+    // What the connecting thread makes, shared with it: when the services end first, the thread
+    // closes what it made itself.
+    struct connection_attempt {
+        std::mutex mutex;
+        std::condition_variable finished_signal;
+        bool finished = false;
+        bool abandoned = false;
+        DBusConnection* bus = nullptr;
+        std::string login_owner;
+        _SmcConn* session_manager = nullptr;
+    };
+    // On the connecting thread; `client` is handed to the session manager's callbacks, which
+    // only run once the services adopted the connection.
+    static void Connect(connection_attempt& attempt, const std::string& session_path, void* client);
+    static void CloseAttempt(connection_attempt& attempt);
     void adopt();
     void read_bus();
     void handle_bus_message(DBusMessage* message);
@@ -51,8 +71,8 @@ private:
     static void ShutdownCancelled(_SmcConn* connection, void* data) noexcept;
 
     post_fn post_;
+    std::shared_ptr<connection_attempt> attempt_;
     std::thread connector_;
-    std::atomic<bool> connected_{false};
     bool adopted_ = false;
     std::chrono::steady_clock::time_point last_poll_{};
 

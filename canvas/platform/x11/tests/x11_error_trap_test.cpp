@@ -4,10 +4,14 @@
 
 #include "canvas/platform/x11/x11_connection.h"
 #include "canvas/platform/x11/x11_error_trap.h"
+#include "canvas/platform/x11/x11_foreign_requests.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace nevrane {
 namespace {
@@ -105,6 +109,46 @@ TEST(X11ConnectionErrors, AnErrorOutsideTrapsIsReportedAndTheHandlersGoBackOnClo
     EXPECT_EQ(errors_outside, 0) << "an error of the connection is its own";
     const XErrorHandler after = XSetErrorHandler(before);
     EXPECT_EQ(after, &CountOutside);
+}
+
+TEST(X11ConnectionErrors, RequestsAboutWindowsOthersNamedFailQuietlyAndOnlyThey) {
+    x11_connection connection;
+    ASSERT_NE(connection.display(), nullptr);
+    Display* display = connection.display();
+    ::testing::internal::CaptureStderr();
+    {
+        x11_foreign_requests foreign(display);
+        XMapWindow(display, kNoSuchWindow);
+        XChangeProperty(display, kNoSuchWindow, XA_PRIMARY, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    }
+    // Answered only now, after the scope: still quiet.
+    XSync(display, False);
+    const std::string inside = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    XMapWindow(display, kNoSuchWindow);
+    XSync(display, False);
+    const std::string after = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(inside, "");
+    EXPECT_NE(after.find("BadWindow"), std::string::npos) << after;
+}
+
+TEST(X11ConnectionErrors, ATrapOffTheConnectionsThreadIsRefused) {
+    x11_connection connection;
+    ASSERT_NE(connection.display(), nullptr);
+    std::string refusal;
+    std::thread other([&] {
+        try {
+            x11_error_trap trap(connection.display());
+        } catch (const std::logic_error& error) {
+            refusal = error.what();
+        }
+    });
+    other.join();
+    EXPECT_NE(refusal.find("off the thread that opened it"), std::string::npos) << refusal;
+    // The owning thread still sets traps.
+    x11_error_trap trap(connection.display());
+    XMapWindow(connection.display(), kNoSuchWindow);
+    EXPECT_FALSE(trap.succeeded());
 }
 
 }  // namespace

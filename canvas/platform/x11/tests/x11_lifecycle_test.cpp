@@ -12,14 +12,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nevrane {
@@ -383,6 +386,37 @@ TEST_F(X11SessionManagerTest, ASessionManagerThatDisappearsIsForgottenQuietly) {
 
 namespace nevrane {
 namespace {
+
+// A bus that takes the connection and then never says a word: the library would wait for its
+// greeting for as long as its own timeouts allow, many seconds.
+TEST(SessionServicesEnd, ABusThatNeverAnswersDoesNotHoldUpTheEnd) {
+    const std::string path = "/tmp/nevrane-silent-bus-" + std::to_string(getpid());
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    unlink(path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    {
+        environment_scope bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + path);
+        environment_scope session("SESSION_MANAGER", "");
+        std::optional<x11_session_services> services;
+        services.emplace([](lifecycle_kind) {});
+        // Long enough for the connecting thread to be waiting on the silent bus.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        services->poll();
+        const auto before = std::chrono::steady_clock::now();
+        services.reset();
+        const auto ending = std::chrono::steady_clock::now() - before;
+        // The patience is a tenth of a second; far below anything the bus library would wait.
+        EXPECT_LT(ending, std::chrono::seconds(1));
+    }
+    // The abandoned connection fails once the bus goes, and its thread closes it.
+    close(listener);
+    unlink(path.c_str());
+}
 
 TEST(LoginSessionPath, EscapesAsTheBusDoes) {
     EXPECT_EQ(LoginSessionPath("c7"), "/org/freedesktop/login1/session/c7");

@@ -76,6 +76,7 @@ pointer_input MouseAt(int x, int y) {
 
 bool x11_platform::dispatch_next_event() {
     if (session_services_) session_services_->poll();
+    expire_stalled_transfers();
     Display* dpy = connection_ ? connection_->display() : nullptr;
     if (dpy == nullptr) return false;
     if (XEventsQueued(dpy, QueuedAlready) == 0 && (!connection_check_due() || XPending(dpy) == 0)) return false;
@@ -130,6 +131,7 @@ void x11_platform::sleep_milliseconds(int milliseconds) {
     // key's composition is lost.
     for (;;) {
         if (session_services_) session_services_->poll();
+        expire_stalled_transfers();
         while (XPending(dpy) > 0) handle_next_event(dpy);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
