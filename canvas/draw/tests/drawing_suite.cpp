@@ -1,6 +1,7 @@
 // What the frame and the shapes put into the framebuffer, read back exactly. One suite, built
 // into the tests of every backend and run there on a real window and context of that system.
 #include "nevrane/canvas/canvas.h"
+#include "nevrane/canvas/drawing.h"
 #ifdef _WIN32
 #include "canvas/platform/win32/tests/win32_test_support.h"
 #else
@@ -28,6 +29,13 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         OpenWindow("drawing", 0);
         BeginFrame(0, 0, 0);
+    }
+
+    // Through the canvas's own read-back, which draws whatever waits in the batch first.
+    Rgb BackPixel(int x, int y) {
+        const frame_pixels frame = ReadFramePixels();
+        const std::size_t at = (static_cast<std::size_t>(y) * frame.width + x) * 4;
+        return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
     }
 };
 
