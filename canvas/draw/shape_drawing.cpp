@@ -49,7 +49,7 @@ void FillOutline(canvas_window& window, const std::vector<canvas_point>& outline
 // A stroke thinner than a screen pixel is drawn one pixel wide with its alpha scaled down, which
 // covers about the same amount of light without breaking up.
 void StrokeOutline(canvas_window& window, const std::vector<canvas_point>& path, bool closed, float thickness,
-                   stroke_join join, rgba_colour colour) {
+                   stroke_join join, rgba_colour colour, const canvas_point* end_directions = nullptr) {
     const shape_scale scale = ScaleOf(window);
     if (!(thickness > 0.0f) || scale.pixels <= 0.0f) return;
     target_colour target = TargetColour(colour.r, colour.g, colour.b, colour.a);
@@ -61,7 +61,7 @@ void StrokeOutline(canvas_window& window, const std::vector<canvas_point>& path,
     const float half_pixels = width * 0.5f * scale.pixels;
     const float round_step = 2.0f * std::acos(std::max(1.0f - 0.1f / std::max(half_pixels, 0.5f), -1.0f));
     covered_triangles& triangles = Triangles();
-    stroke_path(path, closed, width * 0.5f, join, scale.feather, round_step, triangles);
+    stroke_path(path, closed, width * 0.5f, join, scale.feather, round_step, triangles, end_directions);
     AddCoveredTriangles(window, triangles, target);
 }
 
@@ -186,9 +186,13 @@ void StrokeArc(float cx, float cy, float radius, float start_degrees, float swee
     }
     const float sweep = sweep_degrees * kDegrees;
     std::vector<canvas_point>& path = Outline();
-    append_arc_points(path, cx, cy, radius, radius, start_degrees * kDegrees, sweep,
-                      arc_segments(radius * ScaleOf(window).pixels, sweep));
-    StrokeOutline(window, path, false, thickness, stroke_join::mitre, colour);
+    const float start = start_degrees * kDegrees;
+    append_arc_points(path, cx, cy, radius, radius, start, sweep, arc_segments(radius * ScaleOf(window).pixels, sweep));
+    // The ends are square to the circle, not to the chords next to them.
+    const float turn = sweep > 0.0f ? 1.0f : -1.0f;
+    const canvas_point ends[2] = {{-std::sin(start) * turn, std::cos(start) * turn},
+                                  {-std::sin(start + sweep) * turn, std::cos(start + sweep) * turn}};
+    StrokeOutline(window, path, false, thickness, stroke_join::mitre, colour, ends);
 }
 
 void StrokeRoundedRect(float x, float y, float width, float height, float radius, float thickness,

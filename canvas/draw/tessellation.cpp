@@ -262,7 +262,7 @@ void fill_polygon(std::span<const canvas_point> outline, float feather, covered_
 }
 
 void stroke_path(std::span<const canvas_point> path, bool closed, float half_width, stroke_join join, float feather,
-                 float round_step, covered_triangles& out) {
+                 float round_step, covered_triangles& out, const canvas_point* end_directions) {
     const std::vector<vec2> p = Distinct(path, closed);
     const std::size_t n = p.size();
     if (n < 2 || half_width <= 0.0f) return;
@@ -280,14 +280,14 @@ void stroke_path(std::span<const canvas_point> path, bool closed, float half_wid
         }
         sections.push_back(sections.front());
     } else {
-        const vec2 d_first = direction.front();
+        const vec2 d_first = end_directions != nullptr ? Of(end_directions[0]) : direction.front();
         const vec2 n_first{-d_first.y, d_first.x};
         // Butt ends: the end's feather runs along the path, from full coverage just inside the
         // end to none just outside.
         if (feather > 0.0f) sections.push_back({p[0] - d_first * feather, n_first, n_first, 0.0f});
         sections.push_back({p[0] + d_first * feather, n_first, n_first, 1.0f});
         for (std::size_t i = 1; i + 1 < n; ++i) JoinSections(sections, p[i], direction[i - 1], direction[i], join, round_step);
-        const vec2 d_last = direction.back();
+        const vec2 d_last = end_directions != nullptr ? Of(end_directions[1]) : direction.back();
         const vec2 n_last{-d_last.y, d_last.x};
         sections.push_back({p[n - 1] - d_last * feather, n_last, n_last, 1.0f});
         if (feather > 0.0f) sections.push_back({p[n - 1] + d_last * feather, n_last, n_last, 0.0f});

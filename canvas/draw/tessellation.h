@@ -38,8 +38,10 @@ int arc_segments(float pixels, float sweep);
 std::vector<std::size_t> triangulate_polygon(std::span<const canvas_point> points);
 
 void fill_polygon(std::span<const canvas_point> outline, float feather, covered_triangles& out);
-// A band half_width on each side of the path, butt ends for open paths.
+// A band half_width on each side of the path, butt ends for open paths. The ends are square to
+// the first and last segments, or to the given directions (unit vectors along the path at its
+// start and its end: a curve's tangents, where its chords lean a little).
 void stroke_path(std::span<const canvas_point> path, bool closed, float half_width, stroke_join join, float feather,
-                 float round_step, covered_triangles& out);
+                 float round_step, covered_triangles& out, const canvas_point* end_directions = nullptr);
 
 }  // namespace nevrane
