@@ -36,6 +36,11 @@ frame_pixels ReadFrom(canvas_window& window) {
 }
 }  // namespace
 
+canvas_size FrameSize() {
+    const canvas_window& window = RequireOpenWindow("FrameSize");
+    return {std::max(window.client_width, 0), std::max(window.client_height, 0)};
+}
+
 frame_pixels ReadFramePixels() { return ReadFrom(RequireOpenWindow("ReadFramePixels")); }
 
 void SaveFramePng(const std::string& path) {

@@ -128,6 +128,13 @@ void SetBatchedDrawing(bool batched);
 
 // Reading a frame back.
 
+// The client area's size in pixels now (it follows the window as it is resized).
+struct canvas_size {
+    int width = 0;
+    int height = 0;
+};
+canvas_size FrameSize();
+
 // Pixels of the frame being drawn (call before EndFrame): width x height, 4 bytes (red, green,
 // blue, alpha) each, top row first.
 struct frame_pixels {
