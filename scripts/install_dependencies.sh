@@ -19,6 +19,7 @@ test_packages=(
   libxtst-dev xclip xsel dbus python3-dbus python3-pyatspi
   locales
   g++-mingw-w64-x86-64 wine64
+  libsdl2-dev
 )
 
 packages=("${run_packages[@]}")
