@@ -86,6 +86,13 @@ void AppendRoundedRect(std::vector<canvas_point>& outline, float x, float y, flo
     append_arc_points(outline, x + radius, y + radius, radius, radius, kPi, kPi * 0.5f, segments);
 }
 
+void AppendRect(std::vector<canvas_point>& outline, float x, float y, float width, float height) {
+    outline.push_back({x, y});
+    outline.push_back({x + width, y});
+    outline.push_back({x + width, y + height});
+    outline.push_back({x, y + height});
+}
+
 bool IsWhole(float value) { return std::floor(value) == value; }
 
 }  // namespace
@@ -101,7 +108,7 @@ void FillRect(float x, float y, float width, float height, rgba_colour colour) {
     const bool on_pixels = drawing.transform.is_axis_aligned() && IsWhole(top_left.x) && IsWhole(top_left.y) &&
                            IsWhole(bottom_right.x) && IsWhole(bottom_right.y);
     std::vector<canvas_point>& outline = Outline();
-    outline.insert(outline.end(), {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}});
+    AppendRect(outline, x, y, width, height);
     FillOutline(window, outline, on_pixels ? 0.0f : ScaleOf(window).feather, colour);
 }
 
@@ -203,7 +210,7 @@ void StrokeRoundedRect(float x, float y, float width, float height, float radius
     const float r = std::clamp(radius, 0.0f, std::min(width, height) * 0.5f);
     std::vector<canvas_point>& path = Outline();
     if (r <= 0.0f) {
-        path.insert(path.end(), {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}});
+        AppendRect(path, x, y, width, height);
     } else {
         AppendRoundedRect(path, x, y, width, height, r, ScaleOf(window).pixels);
     }
