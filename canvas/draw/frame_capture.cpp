@@ -47,8 +47,11 @@ void SaveFramePng(const std::string& path) {
     canvas_window& window = RequireOpenWindow("SaveFramePng");
     frame_pixels frame = ReadFrom(window);
     canvas_require(frame.width > 0 && frame.height > 0, "SaveFramePng: the window has no pixels to save");
-    // The frame is opaque: whatever alpha the framebuffer kept is not part of the picture.
-    for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    // An opaque window's frame is opaque: whatever alpha its framebuffer kept is not part of the
+    // picture. A translucent window's alpha is.
+    if (!window.translucent) {
+        for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    }
     rgba_pixels image{frame.width, frame.height, std::move(frame.rgba)};
     std::vector<std::uint8_t> bytes;
     std::string error;

@@ -143,8 +143,8 @@ struct frame_pixels {
     std::vector<std::uint8_t> rgba;
 };
 frame_pixels ReadFramePixels();
-// Writes ReadFramePixels() to a PNG file (opaque, 8 bits a channel); throws with the file's name
-// when it cannot be written.
+// Writes ReadFramePixels() to a PNG file (8 bits a channel, opaque for an opaque window); throws
+// with the file's name when it cannot be written.
 void SaveFramePng(const std::string& path);
 
 }  // namespace nevrane
