@@ -90,7 +90,11 @@ image_decoding decode_jpeg(const std::uint8_t* bytes, std::size_t size) {
     const bool truncated = text.find("Premature end") != std::string::npos ||
                            text.find("end of file") != std::string::npos ||
                            text.find("Empty input") != std::string::npos;
-    result.error = (truncated ? "truncated JPEG data (" : "corrupt JPEG data (") + text + ")";
+    const bool unsupported = text.find("Unsupported") != std::string::npos;
+    result.error = (truncated     ? "truncated JPEG data ("
+                    : unsupported ? "unsupported JPEG image ("
+                                  : "corrupt JPEG data (") +
+                   text + ")";
     return result;
 }
 
