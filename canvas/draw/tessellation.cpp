@@ -8,8 +8,6 @@ namespace nevrane {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-
 struct vec2 {
     float x = 0.0f;
     float y = 0.0f;
