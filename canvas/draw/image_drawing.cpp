@@ -112,6 +112,9 @@ void UpdateImageRgba(const canvas_image& image, const std::uint8_t* rgba) {
 }
 
 void ReleaseImage(const canvas_image& image) {
+    // With the window gone, its images went with it: nothing is left to release.
+    const canvas_window* current = CurrentWindow();
+    if (current == nullptr || !current->open || current->context == native_context::none) return;
     canvas_window& window = RequireOpenWindow("ReleaseImage");
     window_drawing& drawing = DrawingOf(window);
     const auto found = drawing.images.find(image.id);

@@ -152,6 +152,8 @@ TEST_F(DrawingStateTest, ImagesLiveInTheirWindowUntilReleasedOrClosed) {
     CloseAllWindows();
     EXPECT_EQ(platform.deleted_textures.size(), 2u);
     EXPECT_TRUE(platform.textures.empty());
+    ReleaseImage(second);  // its window is gone: nothing to do, no error
+    EXPECT_EQ(platform.deleted_textures.size(), 2u);
 }
 
 TEST_F(DrawingStateTest, LoadErrorsNameTheFileAndWhatWasWrong) {

@@ -60,7 +60,7 @@ canvas_image CreateImageRgba(int width, int height, const std::uint8_t* rgba);
 // Replaces every pixel (the image's own size, same layout as CreateImageRgba).
 void UpdateImageRgba(const canvas_image& image, const std::uint8_t* rgba);
 // Frees the image's texture; drawing it afterwards throws. Releasing an image twice, or an image
-// whose window has closed, does nothing.
+// whose window has closed (even with no window open), does nothing.
 void ReleaseImage(const canvas_image& image);
 // Draws the whole image into the rectangle with the given alpha (0..255) and filter. Nearest
 // filtering at 1:1 or at whole multiples puts each pixel exactly; linear filtering mixes
