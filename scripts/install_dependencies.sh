@@ -8,7 +8,7 @@ run_packages=(
   g++ cmake make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev libxi-dev
-  libfreetype-dev libfontconfig-dev libpng-dev fonts-open-sans
+  libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev fonts-open-sans
   xvfb x11-utils
   libdbus-1-dev libsm-dev libice-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core
@@ -19,6 +19,7 @@ test_packages=(
   libxtst-dev xclip xsel dbus python3-dbus python3-pyatspi
   locales
   g++-mingw-w64-x86-64 wine64
+  libsdl2-dev
 )
 
 packages=("${run_packages[@]}")

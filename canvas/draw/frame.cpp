@@ -4,6 +4,7 @@
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/window/layered_output.h"
 #include "canvas/draw/srgb_colour.h"
+#include "canvas/draw/window_drawing.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@ namespace nevrane {
 
 void BeginFrame(int r, int g, int b) {
     canvas_window& window = RequireOpenWindow("BeginFrame");
+    ResetFrameDrawing(window);
     canvas_platform& platform = Platform();
     platform.set_pixel_projection(std::max(window.client_width, 1), std::max(window.client_height, 1));
     platform.reset_frame_state(window.translucent ? window.blend_func_separate : nullptr);
@@ -19,6 +21,8 @@ void BeginFrame(int r, int g, int b) {
 
 void EndFrame() {
     canvas_window& window = RequireOpenWindow("EndFrame");
+    FlushDrawing(window);
+    ResetFrameDrawing(window);
     canvas_platform& platform = Platform();
     platform.restore_neutral_state();
     if (!window.translucent) {

@@ -2,6 +2,7 @@
 
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
+#include "canvas/draw/batched_geometry.h"
 #include "canvas/draw/srgb_colour.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ constexpr std::array<std::array<canvas_point, 9>, 4> MakeCornerTable() {
 const std::array<std::array<canvas_point, 9>, 4> kCornerTable = MakeCornerTable();
 
 void DrawLineRgba(int x1, int y1, int x2, int y2, int thickness, int r, int g, int b, int a) {
-    RequireOpenWindow("DrawLineRgba");
+    canvas_window& window = RequireOpenWindow("DrawLineRgba");
     const float t = thickness <= 0 ? 1.0f : static_cast<float>(thickness);
     const float h = t * 0.5f;
     const float fx1 = static_cast<float>(x1);
@@ -56,23 +57,21 @@ void DrawLineRgba(int x1, int y1, int x2, int y2, int thickness, int r, int g, i
         corners[2] = {fx2 - nx, fy2 - ny};
         corners[3] = {fx1 - nx, fy1 - ny};
     }
-    SetColorRgba(r, g, b, a);
-    Platform().draw_quad(corners);
+    EmitQuad(window, corners, r, g, b, a);
 }
 
 void DrawRectRgba(int x, int y, int width, int height, int r, int g, int b) {
-    RequireOpenWindow("DrawRectRgba");
+    canvas_window& window = RequireOpenWindow("DrawRectRgba");
     const float left = static_cast<float>(x);
     const float top = static_cast<float>(y);
     const float right = left + static_cast<float>(std::max(width, 0));
     const float bottom = top + static_cast<float>(height);
-    SetColorRgba(r, g, b, 255);
     const canvas_point corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    Platform().draw_quad(corners);
+    EmitQuad(window, corners, r, g, b, 255);
 }
 
 void DrawRoundedRectRgba(int x, int y, int width, int r, int g, int b) {
-    RequireOpenWindow("DrawRoundedRectRgba");
+    canvas_window& window = RequireOpenWindow("DrawRoundedRectRgba");
     if (width <= 0) return;
     const float w = static_cast<float>(width);
     const float radius = std::min(std::min(w * 0.5f, kRoundedRectMaxRadius), kRoundedRectHeight * 0.5f);
@@ -99,8 +98,7 @@ void DrawRoundedRectRgba(int x, int y, int width, int r, int g, int b) {
         }
     }
     fan[n++] = fan[1];
-    SetColorRgba(r, g, b, 255);
-    Platform().draw_triangle_fan(fan.data(), n);
+    EmitFan(window, fan.data(), n, r, g, b, 255);
 }
 
 }  // namespace nevrane

@@ -44,6 +44,13 @@ void SetColorRgba(int r, int g, int b, int a) {
                               static_cast<std::uint8_t>(std::clamp(b, 0, 255)), static_cast<std::uint8_t>(alpha));
 }
 
+target_colour TargetColour(int r, int g, int b, int a) {
+    const float alpha = static_cast<float>(std::clamp(a, 0, 255)) / 255.0f;
+    if (TargetConvertsToSrgb()) return {SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b), alpha};
+    return {static_cast<float>(std::clamp(r, 0, 255)) / 255.0f, static_cast<float>(std::clamp(g, 0, 255)) / 255.0f,
+            static_cast<float>(std::clamp(b, 0, 255)) / 255.0f, alpha};
+}
+
 float ClearColorChannel(int value) {
     if (TargetConvertsToSrgb()) return SrgbToLinear(value);
     if (value > 1) return std::min(static_cast<float>(value) / 255.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/draw/srgb_colour.h"
+#include "canvas/draw/window_drawing.h"
 #include "canvas/text/text_runs.h"
 
 namespace nevrane {
@@ -28,10 +29,13 @@ void DrawTextStyled(const std::string& text, int x, int y, int size, int r, int 
     text_face* face = Usable(bold) ? bold.get() : regular.get();
     RequireOpenWindow("DrawText");
     if (face == nullptr || !face->usable() || copy.empty()) return;
+    // Text is drawn in immediate mode, after whatever waits in the batch, placed by the transform.
+    BeginImmediateDraw(window);
     SetColorRgba(r, g, b, 255);
     // In floats: no integer overflow for extreme positions.
     const float baseline = static_cast<float>(y) + static_cast<float>(size_class.baseline_offset);
     draw_text_runs(*face, static_cast<float>(x), baseline, copy);
+    EndImmediateDraw(window);
 }
 
 }  // namespace nevrane

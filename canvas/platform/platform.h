@@ -91,6 +91,21 @@ struct canvas_point {
     float y = 0.0f;
 };
 
+// One vertex of a batch: position in pixels, texture coordinates, colour as the framebuffer
+// takes it (linear light on an sRGB framebuffer), alpha including edge coverage.
+struct batch_vertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+};
+
+enum class texture_filter { nearest, linear };
+
 // Operations that a window system may lack have default bodies that say so (nothing done,
 // false, none or 0), so a backend implements only what its system has.
 class canvas_platform {
@@ -284,6 +299,50 @@ public:
     // Uploads one sRGB8-alpha8 texel and answers the internal format the driver reports; 0 when
     // no texture name could be made.
     virtual int probe_srgb_texture_format() = 0;
+
+    // --- OpenGL batches, textures, scissor and read-back (part two of the drawing operations) ---
+    // A system without them keeps these bodies: batches draw nothing and textures are never made.
+
+    // True when draw_triangles draws (OpenGL 1.1 vertex arrays).
+    virtual bool draws_vertex_arrays() { return false; }
+    // Triangles (three vertices each) in one call; texture 0 draws untextured, any other is
+    // sampled with the filter and multiplied by the vertex colour.
+    virtual void draw_triangles(const batch_vertex* vertices, std::size_t count, std::uint32_t texture,
+                                texture_filter filter) {
+        static_cast<void>(vertices);
+        static_cast<void>(count);
+        static_cast<void>(texture);
+        static_cast<void>(filter);
+    }
+    // A width x height texture of RGBA texels (top row first, 4 bytes each, stored as sRGB or as
+    // plain bytes); 0 when none could be made.
+    virtual std::uint32_t create_texture(int width, int height, bool srgb, const std::uint8_t* rgba) {
+        static_cast<void>(width);
+        static_cast<void>(height);
+        static_cast<void>(srgb);
+        static_cast<void>(rgba);
+        return 0;
+    }
+    // Replaces every texel of a texture made by create_texture with the same size and storage.
+    virtual void update_texture(std::uint32_t texture, int width, int height, bool srgb, const std::uint8_t* rgba) {
+        static_cast<void>(texture);
+        static_cast<void>(width);
+        static_cast<void>(height);
+        static_cast<void>(srgb);
+        static_cast<void>(rgba);
+    }
+    virtual void delete_texture(std::uint32_t texture) { static_cast<void>(texture); }
+    // Limits drawing to the rectangle (window coordinates, origin bottom-left); off when disabled.
+    virtual void set_scissor(bool enabled, int x, int y, int width, int height) {
+        static_cast<void>(enabled);
+        static_cast<void>(x);
+        static_cast<void>(y);
+        static_cast<void>(width);
+        static_cast<void>(height);
+    }
+    // The transform applied to whatever is drawn through the immediate calls (text): x' = a x +
+    // c y + e, y' = b x + d y + f, with m = {a, b, c, d, e, f}.
+    virtual void set_model_transform(const float* m) { static_cast<void>(m); }
 
     // --- Accessibility (optional: a system without a bridge keeps these bodies) ---
     // The object clients see for a root or an element of this window; none when the system has

@@ -169,11 +169,45 @@ public:
     void disable_framebuffer_srgb() override;
     int probe_srgb_texture_format() override;
 
+    // Batches, textures and the scissor: drawn batches are kept whole; textures are numbers with
+    // their texels.
+    bool vertex_arrays = false;
+    struct drawn_batch {
+        std::vector<batch_vertex> vertices;
+        std::uint32_t texture = 0;
+        texture_filter filter = texture_filter::nearest;
+    };
+    std::vector<drawn_batch> batches;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> textures;  // live ones
+    std::vector<std::uint32_t> deleted_textures;
+    std::vector<std::vector<int>> scissors;  // {enabled, x, y, width, height}
+    bool draws_vertex_arrays() override { return vertex_arrays; }
+    void draw_triangles(const batch_vertex* vertices, std::size_t count, std::uint32_t texture,
+                        texture_filter filter) override {
+        batches.push_back({{vertices, vertices + count}, texture, filter});
+    }
+    std::uint32_t create_texture(int width, int height, bool, const std::uint8_t* rgba) override {
+        const std::uint32_t name = next_texture_++;
+        textures[name].assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+        return name;
+    }
+    void update_texture(std::uint32_t texture, int width, int height, bool, const std::uint8_t* rgba) override {
+        textures[texture].assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    }
+    void delete_texture(std::uint32_t texture) override {
+        textures.erase(texture);
+        deleted_textures.push_back(texture);
+    }
+    void set_scissor(bool enabled, int x, int y, int width, int height) override {
+        scissors.push_back({enabled ? 1 : 0, x, y, width, height});
+    }
+
     // A new handle number, remembered as made; note_release counts its release.
     std::uintptr_t make_handle();
     void note_release(std::uintptr_t handle);
 
 private:
+    std::uint32_t next_texture_ = 1;
     std::uintptr_t next_handle_ = 1;
     std::map<native_surface, int> formats_;
     std::map<native_memory_surface, native_bitmap> selected_;

@@ -3,6 +3,7 @@
 // platform (and its connection to the window system) still works, and only then the platform.
 #include "canvas/services/accessibility_bridge.h"
 #include "canvas/window/canvas_runtime.h"
+#include "canvas/draw/window_drawing.h"
 #include "canvas/platform/platform.h"
 
 #include <algorithm>
@@ -77,6 +78,7 @@ canvas_runtime& Runtime() { return Owner().runtime(); }
 void reset_runtime_for_testing() {
     Owner().reset_runtime();
     reset_accessibility_bridge_for_testing();
+    forget_window_drawing_for_testing();
 }
 
 canvas_platform& Platform() { return Owner().platform(); }

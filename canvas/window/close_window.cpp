@@ -1,5 +1,6 @@
 #include "nevrane/canvas/canvas.h"
 #include "canvas/window/canvas_runtime.h"
+#include "canvas/draw/window_drawing.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,9 +28,11 @@ void ReleaseWindowObjects(canvas_window& window, bool context_activated) {
         // Faces are made after the context, so they go first, last one first, while it is current.
         if (context_activated) {
             platform.make_current(window.surface, window.context);
+            ReleaseWindowDrawing(window, true);  // images, before the faces
             for (auto face = window.faces.rbegin(); face != window.faces.rend(); ++face) face->reset();
             platform.make_current(native_surface::none, native_context::none);
         }
+        ReleaseWindowDrawing(window, false);  // nothing left to release without the context
         platform.delete_context(window.context);
         window.context = native_context::none;
     }

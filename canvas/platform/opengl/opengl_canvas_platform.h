@@ -21,6 +21,16 @@ public:
     bool enable_framebuffer_srgb() override;
     void disable_framebuffer_srgb() override;
     int probe_srgb_texture_format() override;
+
+    // Batches, textures, scissor and the text transform (opengl_batches.cpp).
+    bool draws_vertex_arrays() override { return true; }
+    void draw_triangles(const batch_vertex* vertices, std::size_t count, std::uint32_t texture,
+                        texture_filter filter) override;
+    std::uint32_t create_texture(int width, int height, bool srgb, const std::uint8_t* rgba) override;
+    void update_texture(std::uint32_t texture, int width, int height, bool srgb, const std::uint8_t* rgba) override;
+    void delete_texture(std::uint32_t texture) override;
+    void set_scissor(bool enabled, int x, int y, int width, int height) override;
+    void set_model_transform(const float* m) override;
 };
 
 }  // namespace nevrane

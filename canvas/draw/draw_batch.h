@@ -1,0 +1,56 @@
+#pragma once
+// Triangles waiting to go to OpenGL together: everything added while the texture and filter stay
+// the same is drawn in one call when the batch is flushed.
+#include "canvas/platform/platform.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace nevrane {
+
+class draw_batch {
+public:
+    // Flushes first when the state differs from the waiting triangles'.
+    void use(canvas_platform& platform, std::uint32_t texture, texture_filter filter) {
+        if (vertices_.empty()) {
+            texture_ = texture;
+            filter_ = filter;
+            return;
+        }
+        if (texture != texture_ || (texture != 0 && filter != filter_)) {
+            flush(platform);
+            texture_ = texture;
+            filter_ = filter;
+        }
+    }
+
+    // Room for `count` more vertices; the caller writes them there.
+    batch_vertex* extend(canvas_platform& platform, std::size_t count) {
+        if (vertices_.size() + count > kFlushAt && !vertices_.empty()) flush(platform);
+        const std::size_t at = vertices_.size();
+        vertices_.resize(at + count);
+        return vertices_.data() + at;
+    }
+
+    void flush(canvas_platform& platform) {
+        if (vertices_.empty()) return;
+        platform.draw_triangles(vertices_.data(), vertices_.size(), texture_, filter_);
+        vertices_.clear();
+    }
+
+    // Forgets the waiting triangles (their context is gone).
+    void discard() { vertices_.clear(); }
+
+    bool empty() const { return vertices_.empty(); }
+    std::uint32_t texture() const { return texture_; }
+
+private:
+    // Bounded so a frame of many shapes keeps its vertices in the caches.
+    static constexpr std::size_t kFlushAt = 3 * 8192;
+
+    std::vector<batch_vertex> vertices_;
+    std::uint32_t texture_ = 0;
+    texture_filter filter_ = texture_filter::nearest;
+};
+
+}  // namespace nevrane
