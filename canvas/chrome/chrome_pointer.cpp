@@ -2,6 +2,7 @@
 
 #include "canvas/chrome/hit_zone.h"
 #include "canvas/chrome/resize_drag.h"
+#include "canvas/input/program_cursor.h"
 #include "canvas/services/pointer_lock.h"
 #include "canvas/window/event_target.h"
 
@@ -113,7 +114,9 @@ std::optional<std::uint32_t> CustomChromeZone(native_window handle, std::int32_t
 
 bool OnCursorRequest(native_window handle) noexcept {
     return WithWindow(handle, false,
-                      [&](canvas_window& window) { return PointerLockHidesCursor(handle) || SetChromeCursor(window); });
+                      [&](canvas_window& window) {
+                          return PointerLockHidesCursor(handle) || SetChromeCursor(window) || ShowProgramCursor(window);
+                      });
 }
 
 }  // namespace nevrane
