@@ -18,13 +18,26 @@ std::atomic<bool> allocations_fail{false};
 
 }  // namespace
 
-// Every allocation of the process, the module's included, fails while armed. The library's own
-// delete frees what this gives out (both are malloc's).
+// Every allocation of the process, the module's included, fails while armed. Allocation and
+// release are replaced as a pair, as a sanitizer checks they match.
 void* operator new(std::size_t size) {
     if (allocations_fail.load()) throw std::bad_alloc();
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (allocations_fail.load()) return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // malloc's memory, given back to free
+#endif
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
