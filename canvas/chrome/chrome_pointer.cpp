@@ -66,11 +66,16 @@ bool LeftButtonUp(canvas_window& window, const pointer_input& input) {
 
 // Sizing cursors over the border and the arrow over the caption buttons; false leaves the
 // cursor to the system's default.
-bool SetChromeCursor(canvas_window& window) {
+// The pointer's client point is the backend's when it knows it, else asked of the system.
+bool SetChromeCursor(canvas_window& window, std::optional<screen_point> client) {
     if (!window.custom_chrome) return false;
     canvas_platform& platform = Platform();
     screen_point point;
-    if (!platform.cursor_position(point) || !platform.screen_to_client(window.window, point)) return false;
+    if (client) {
+        point = *client;
+    } else if (!platform.cursor_position(point) || !platform.screen_to_client(window.window, point)) {
+        return false;
+    }
     const std::uint32_t zone = HitZone(window, point.x, point.y);
     if (zone == zone_client || zone == zone_caption) return false;
     if (IsCaptionButton(zone)) {
@@ -113,10 +118,16 @@ std::optional<std::uint32_t> CustomChromeZone(native_window handle, std::int32_t
 }
 
 bool OnCursorRequest(native_window handle) noexcept {
-    return WithWindow(handle, false,
-                      [&](canvas_window& window) {
-                          return PointerLockHidesCursor(handle) || SetChromeCursor(window) || ShowProgramCursor(window);
-                      });
+    return WithWindow(handle, false, [&](canvas_window& window) {
+        return PointerLockHidesCursor(handle) || SetChromeCursor(window, std::nullopt) || ShowProgramCursor(window);
+    });
+}
+
+bool OnCursorRequest(native_window handle, std::int32_t client_x, std::int32_t client_y) noexcept {
+    return WithWindow(handle, false, [&](canvas_window& window) {
+        return PointerLockHidesCursor(handle) || SetChromeCursor(window, screen_point{client_x, client_y}) ||
+               ShowProgramCursor(window);
+    });
 }
 
 }  // namespace nevrane

@@ -154,6 +154,9 @@ std::optional<std::uint32_t> CustomChromeZone(native_window window, std::int32_t
 // asks): the pointer lock hides it, the chrome shows its resize cursors. False leaves the
 // cursor to the system's default.
 bool OnCursorRequest(native_window window) noexcept;
+// The same, for a backend that knows where the pointer is (the client point of the motion that
+// asks): it spares the shared code a round trip to the system on every motion.
+bool OnCursorRequest(native_window window, std::int32_t client_x, std::int32_t client_y) noexcept;
 // A client asks for the window's accessibility root: its object, or none when the window
 // publishes no root (or no client can be reached).
 native_accessible AccessibilityRootRequested(native_window window) noexcept;

@@ -45,6 +45,14 @@ void RecordCallbackFailure() noexcept {
     pending.state.store(2, std::memory_order_release);
 }
 
+void RecordCallbackFailure(const char* what) noexcept {
+    pending_failure& pending = Pending();
+    int none = 0;
+    if (!pending.state.compare_exchange_strong(none, 1, std::memory_order_acquire)) return;
+    CopyText(what, pending.text);
+    pending.state.store(2, std::memory_order_release);
+}
+
 void RaisePendingCallbackFailure() {
     pending_failure& pending = Pending();
     if (pending.state.load(std::memory_order_acquire) != 2) return;

@@ -10,6 +10,10 @@ namespace nevrane {
 // until it is raised; later ones before that are dropped.
 void RecordCallbackFailure() noexcept;
 
+// Records a failure known only by its text (one that a separately built module caught and
+// reported), under the same rule.
+void RecordCallbackFailure(const char* what) noexcept;
+
 // Throws the recorded failure as kelm_runtime_exception ("window/canvas runtime callback failed:
 // " and what the failure said) and forgets it; does nothing when none is recorded.
 void RaisePendingCallbackFailure();

@@ -130,6 +130,15 @@ TEST_F(WindowChromeTest, CursorRequestShowsSizingCursorsOnTheBorderAndLeavesTheR
     EXPECT_TRUE(platform.cursors.empty());
 }
 
+TEST_F(WindowChromeTest, ACursorRequestWithTheMotionsPointUsesItWithoutAskingTheSystem) {
+    platform.cursor_known = false;  // the system could not answer: the motion's point alone decides
+    EXPECT_TRUE(OnCursorRequest(handle, 997, 300));
+    ASSERT_EQ(platform.cursors.size(), 1u);
+    EXPECT_EQ(platform.cursors[0].first, cursor_shape::size_west_east);
+    EXPECT_FALSE(OnCursorRequest(handle, 500, 300));
+    EXPECT_EQ(platform.cursors.size(), 1u);
+}
+
 TEST_F(WindowChromeTest, CustomChromeZoneAnswersTheZoneOfAClientPoint) {
     EXPECT_EQ(CustomChromeZone(handle, 500, 20), std::optional<std::uint32_t>{zone_caption});
     EXPECT_EQ(CustomChromeZone(handle, 980, 20), std::optional<std::uint32_t>{zone_close});

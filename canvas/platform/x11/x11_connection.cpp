@@ -1,6 +1,7 @@
 #include "canvas/platform/x11/x11_connection.h"
 
 #include "canvas/platform/x11/x11_foreign_requests.h"
+#include "canvas/window/callback_failure.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -25,13 +26,16 @@ std::vector<Display*>& OwnDisplays() {
 XErrorHandler error_handler_before = nullptr;
 XIOErrorHandler io_error_handler_before = nullptr;
 
-int ReportProtocolError(Display* display, XErrorEvent* error) {
+// Xlib calls both handlers from inside its own C code: nothing may unwind out of them.
+int ReportProtocolError(Display* display, XErrorEvent* error) noexcept {
     const auto& own = OwnDisplays();
     if (std::find(own.begin(), own.end(), display) == own.end()) {
         return error_handler_before != nullptr ? error_handler_before(display, error) : 0;
     }
     // A window another client named that is gone, or never was: expected, and not worth a line.
-    if (x11_foreign_requests::covers(display, *error)) return 0;
+    bool foreign = false;
+    GuardCallback([&] { foreign = x11_foreign_requests::covers(display, *error); });
+    if (foreign) return 0;
     // Not fatal (a window that vanished under a query is not worth ending the program for), but
     // never silent.
     char text[160] = {};
@@ -43,7 +47,7 @@ int ReportProtocolError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-int EndOnLostConnection(Display*) {
+int EndOnLostConnection(Display*) noexcept {
     std::fputs("window.canvas: lost the connection to the X server\n", stderr);
     std::fflush(stderr);
     // Static destructors and the driver's exit hooks would talk to the dead connection.

@@ -39,7 +39,8 @@ void RequireOwnerThread(Display* display) {
     }
 }
 
-int HandleTrappedError(Display* display, XErrorEvent* error) {
+// Xlib calls this from inside its own C code: nothing may unwind out of it.
+int HandleTrappedError(Display* display, XErrorEvent* error) noexcept {
     if (x11_error_trap::take(display, *error)) return 0;
     return handler_outside_traps != nullptr ? handler_outside_traps(display, error) : 0;
 }
@@ -72,7 +73,7 @@ void x11_error_trap::settle() {
     if (last_sent >= first_serial_ && LastKnownRequestProcessed(display_) < last_sent) XSync(display_, False);
 }
 
-bool x11_error_trap::take(Display* display, const XErrorEvent& error) {
+bool x11_error_trap::take(Display* display, const XErrorEvent& error) noexcept {
     for (x11_error_trap* trap = innermost_trap; trap != nullptr; trap = trap->outer_) {
         if (trap->display_ != display || error.serial < trap->first_serial_) continue;
         if (trap->error_code_ == 0) trap->error_code_ = error.error_code;

@@ -32,7 +32,7 @@ public:
     int error_code() const { return error_code_; }
 
     // Takes the error when a live trap covers it; false when none does. Used by the handler.
-    static bool take(Display* display, const XErrorEvent& error);
+    static bool take(Display* display, const XErrorEvent& error) noexcept;
     // The calling thread owns the display from now on, until forget_owner.
     static void claim_owner(Display* display);
     static void forget_owner(Display* display);

@@ -1,6 +1,7 @@
 // A failure inside an event function never escapes into the backend that called it: it is kept
 // and raised at the program's next canvas call, as the runtime's error.
 #include "nevrane/canvas/canvas.h"
+#include "canvas/window/callback_failure.h"
 #include "canvas/window/canvas_runtime.h"
 #include "canvas/tests/fake_platform.h"
 #include "canvas/tests/one_window_test.h"
@@ -51,6 +52,14 @@ TEST_F(CallbackFailureTest, AFailureInAnEventTheDrawingCallPumpsSurfacesFromThat
     EXPECT_THAT(raised, HasSubstr("bad_alloc"));
     EXPECT_EQ(platform.delivered_events, 1);
     EXPECT_EQ(RaisedText([] { BeginFrame(0, 0, 0); }), "");
+}
+
+TEST_F(CallbackFailureTest, AFailureAModuleReportedByTextSurfacesLikeAnyOther) {
+    RecordCallbackFailure("accessibility module: std::bad_alloc");
+    RecordCallbackFailure("a later one");
+    EXPECT_EQ(RaisedText([] { PumpMessages(); }),
+              "window.canvas: window/canvas runtime callback failed: accessibility module: std::bad_alloc");
+    EXPECT_EQ(RaisedText([] { PumpMessages(); }), "");
 }
 
 }  // namespace

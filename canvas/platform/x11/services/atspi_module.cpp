@@ -9,7 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
+#include <exception>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -31,12 +32,57 @@ struct node_info {
 struct module_state {
     AtkObject* application = nullptr;
     atspi_client_origin_fn client_origin = nullptr;
-    std::deque<std::pair<std::int32_t, std::int32_t>> invocations;
+    std::vector<std::pair<std::int32_t, std::int32_t>> invocations;  // oldest first; a few at most
+    // The first failure not yet taken; a fixed buffer, so recording works without memory.
+    bool failed = false;
+    char failure[256] = {};
 };
 
 module_state& State() {
     static module_state state;
     return state;
+}
+
+void CopyText(const char* from, char* to, std::size_t capacity) noexcept {
+    if (capacity == 0) return;
+    std::size_t i = 0;
+    for (; from != nullptr && from[i] != '\0' && i + 1 < capacity; ++i) to[i] = from[i];
+    to[i] = '\0';
+}
+
+// Call inside a catch block: keeps the exception's text unless an earlier failure waits.
+void RecordFailure() noexcept {
+    module_state& state = State();
+    if (state.failed) return;
+    state.failed = true;
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        CopyText(failure.what(), state.failure, sizeof(state.failure));
+    } catch (...) {
+        CopyText("unknown failure in the accessibility module", state.failure, sizeof(state.failure));
+    }
+}
+
+// Every entry into the module (the backend's calls, the accessibility libraries' callbacks) runs
+// its body through this: C frames sit between them and the program, so nothing may unwind.
+template <typename Result, typename Body>
+Result Guarded(Result fallback, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        RecordFailure();
+        return fallback;
+    }
+}
+
+template <typename Body>
+void Guarded(Body&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        RecordFailure();
+    }
 }
 
 }  // namespace
@@ -54,9 +100,10 @@ struct NevraneAccessibleClass {
 namespace {
 
 GType nevrane_accessible_get_type();
-void ComponentInit(gpointer iface, gpointer);
-void ActionInit(gpointer iface, gpointer);
+void ComponentInit(gpointer iface, gpointer) noexcept;
+void ActionInit(gpointer iface, gpointer) noexcept;
 
+// Every node has its info: NewNode discards an object whose info could not be made.
 node_info& Info(gpointer object) { return *reinterpret_cast<NevraneAccessible*>(object)->info; }
 
 // The element roles of the canvas (button, text, image, group) as ATK roles.
@@ -77,26 +124,26 @@ AtkRole AtkRoleOf(std::int32_t role) {
 
 constexpr std::int32_t kButtonRole = 1;
 
-gint GetNChildren(AtkObject* object) { return static_cast<gint>(Info(object).children.size()); }
+gint GetNChildren(AtkObject* object) noexcept { return static_cast<gint>(Info(object).children.size()); }
 
-AtkObject* RefChild(AtkObject* object, gint index) {
+AtkObject* RefChild(AtkObject* object, gint index) noexcept {
     const auto& children = Info(object).children;
     if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return nullptr;
     return ATK_OBJECT(g_object_ref(children[static_cast<std::size_t>(index)]));
 }
 
-gint IndexOf(AtkObject* parent, AtkObject* child) {
+gint IndexOf(AtkObject* parent, AtkObject* child) noexcept {
     if (parent == nullptr) return -1;
     const auto& children = Info(parent).children;
     const auto found = std::find(children.begin(), children.end(), child);
     return found == children.end() ? -1 : static_cast<gint>(found - children.begin());
 }
 
-gint GetIndexInParent(AtkObject* object) { return IndexOf(Info(object).parent, object); }
+gint GetIndexInParent(AtkObject* object) noexcept { return IndexOf(Info(object).parent, object); }
 
-AtkObject* GetParent(AtkObject* object) { return Info(object).parent; }
+AtkObject* GetParent(AtkObject* object) noexcept { return Info(object).parent; }
 
-AtkStateSet* RefStateSet(AtkObject* object) {
+AtkStateSet* RefStateSet(AtkObject* object) noexcept {
     AtkStateSet* states = atk_state_set_new();
     const node_info& info = Info(object);
     if (info.defunct) {
@@ -110,13 +157,13 @@ AtkStateSet* RefStateSet(AtkObject* object) {
     return states;
 }
 
-void Finalize(GObject* object) {
+void Finalize(GObject* object) noexcept {
     delete reinterpret_cast<NevraneAccessible*>(object)->info;
     reinterpret_cast<NevraneAccessible*>(object)->info = nullptr;
     G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
 }
 
-void ClassInit(gpointer klass, gpointer) {
+void ClassInit(gpointer klass, gpointer) noexcept {
     AtkObjectClass* atk_class = ATK_OBJECT_CLASS(klass);
     atk_class->get_n_children = GetNChildren;
     atk_class->ref_child = RefChild;
@@ -126,8 +173,8 @@ void ClassInit(gpointer klass, gpointer) {
     G_OBJECT_CLASS(klass)->finalize = Finalize;
 }
 
-void InstanceInit(GTypeInstance* instance, gpointer) {
-    reinterpret_cast<NevraneAccessible*>(instance)->info = new node_info;
+void InstanceInit(GTypeInstance* instance, gpointer) noexcept {
+    reinterpret_cast<NevraneAccessible*>(instance)->info = new (std::nothrow) node_info;
 }
 
 GType nevrane_accessible_get_type() {
@@ -144,19 +191,20 @@ GType nevrane_accessible_get_type() {
 }
 
 // The frame above a node (the node itself for a frame), or null.
-AtkObject* FrameOf(AtkObject* object) {
+AtkObject* FrameOf(AtkObject* object) noexcept {
     while (object != nullptr && Info(object).role != kAtspiRoleFrame) object = Info(object).parent;
     return object;
 }
 
 // A coordinate plus the window's origin, held to what a gint can hold: a program may place an
 // element anywhere, and the sum must not wrap.
-gint OffsetCoordinate(gint coordinate, std::int32_t origin) {
+gint OffsetCoordinate(gint coordinate, std::int32_t origin) noexcept {
     const std::int64_t sum = static_cast<std::int64_t>(coordinate) + origin;
     return static_cast<gint>(std::clamp<std::int64_t>(sum, G_MININT, G_MAXINT));
 }
 
-void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+// The program's origin callback is noexcept: it records its own failures.
+void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) noexcept {
     const node_info& info = Info(component);
     std::int32_t origin_x = 0;
     std::int32_t origin_y = 0;
@@ -171,32 +219,34 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
     if (height != nullptr) *height = info.bounds.height;
 }
 
-AtkLayer GetLayer(AtkComponent*) { return ATK_LAYER_WINDOW; }
+AtkLayer GetLayer(AtkComponent*) noexcept { return ATK_LAYER_WINDOW; }
 
-void ComponentInit(gpointer interface, gpointer) {
+void ComponentInit(gpointer interface, gpointer) noexcept {
     auto* iface = static_cast<AtkComponentIface*>(interface);
     iface->get_extents = GetExtents;
     iface->get_layer = GetLayer;
 }
 
-gint GetNActions(AtkAction* action) { return Info(action).role == kButtonRole && !Info(action).defunct ? 1 : 0; }
+gint GetNActions(AtkAction* action) noexcept { return Info(action).role == kButtonRole && !Info(action).defunct ? 1 : 0; }
 
-gboolean DoAction(AtkAction* action, gint index) {
+gboolean DoAction(AtkAction* action, gint index) noexcept {
     const node_info& info = Info(action);
     if (index != 0 || info.role != kButtonRole || info.defunct) return FALSE;
-    State().invocations.emplace_back(info.window_id, info.element);
-    return TRUE;
+    return Guarded(FALSE, [&] {
+        State().invocations.emplace_back(info.window_id, info.element);
+        return TRUE;
+    });
 }
 
-const gchar* ActionName(AtkAction* action, gint index) {
+const gchar* ActionName(AtkAction* action, gint index) noexcept {
     return index == 0 && Info(action).role == kButtonRole ? "click" : nullptr;
 }
 
-const gchar* ActionDescription(AtkAction* action, gint index) {
+const gchar* ActionDescription(AtkAction* action, gint index) noexcept {
     return index == 0 && Info(action).role == kButtonRole ? "Presses the button" : nullptr;
 }
 
-void ActionInit(gpointer interface, gpointer) {
+void ActionInit(gpointer interface, gpointer) noexcept {
     auto* iface = static_cast<AtkActionIface*>(interface);
     iface->get_n_actions = GetNActions;
     iface->do_action = DoAction;
@@ -206,12 +256,12 @@ void ActionInit(gpointer interface, gpointer) {
 }
 
 // The toolkit hooks ATK asks for the tree's root.
-AtkObject* GetRoot() { return State().application; }
-const gchar* ToolkitName() { return "nevrane-canvas"; }
-const gchar* ToolkitVersion() { return "1"; }
+AtkObject* GetRoot() noexcept { return State().application; }
+const gchar* ToolkitName() noexcept { return "nevrane-canvas"; }
+const gchar* ToolkitVersion() noexcept { return "1"; }
 
 // Library chatter (a missing bus, a registry that went away) is not the program's output.
-void QuietLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void QuietLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) noexcept {}
 
 // The bridge logs without a domain of its own, so its chatter is told from the program's only by
 // when it comes: while the module runs the bridge's code. A handler of the domain-less messages
@@ -245,13 +295,17 @@ bool SessionBusKnown() {
 
 AtkObject* NewNode(AtkRole role, const char* name) {
     auto* object = ATK_OBJECT(g_object_new(nevrane_accessible_get_type(), nullptr));
+    if (reinterpret_cast<NevraneAccessible*>(object)->info == nullptr) {
+        g_object_unref(object);
+        throw std::bad_alloc();
+    }
     atk_object_initialize(object, nullptr);
     atk_object_set_role(object, role);
     atk_object_set_name(object, name);
     return object;
 }
 
-int Start(const char* application_name, atspi_client_origin_fn client_origin) {
+int StartUnguarded(const char* application_name, atspi_client_origin_fn client_origin) {
     module_state& state = State();
     if (state.application != nullptr) return 1;
     if (!SessionBusKnown()) return 0;
@@ -299,12 +353,15 @@ AtkObject* FindFrame(std::int32_t window_id) {
     return nullptr;
 }
 
-void* Create(const atspi_node_data* data) {
+void* CreateUnguarded(const atspi_node_data* data) {
     module_state& state = State();
     if (state.application == nullptr) return nullptr;
     const quiet_bridge_log quiet;
     AtkObject* parent = data->role == kAtspiRoleFrame ? state.application : FindFrame(data->window_id);
     if (parent == nullptr) return nullptr;
+    // The one allocation that could fail after the node exists is made first.
+    auto& room = Info(parent).children;
+    if (room.size() == room.capacity()) room.reserve(std::max<std::size_t>(8, room.size() * 2));
     AtkObject* object = NewNode(AtkRoleOf(data->role), data->name);
     node_info& info = Info(object);
     info.window_id = data->window_id;
@@ -320,19 +377,19 @@ void* Create(const atspi_node_data* data) {
     return object;
 }
 
-void Update(void* node, const atspi_node_data* data) {
+void UpdateUnguarded(void* node, const atspi_node_data* data) {
     if (node == nullptr) return;
     const quiet_bridge_log quiet;
     Apply(ATK_OBJECT(node), *data);
 }
 
-void Release(void* node) {
+void ReleaseUnguarded(void* node) {
     if (node == nullptr) return;
     const quiet_bridge_log quiet;
     AtkObject* object = ATK_OBJECT(node);
     node_info& info = Info(object);
     // A frame whose window went away takes any elements still below it along.
-    while (!info.children.empty()) Release(info.children.back());
+    while (!info.children.empty()) ReleaseUnguarded(info.children.back());
     if (AtkObject* parent = info.parent; parent != nullptr) {
         auto& siblings = Info(parent).children;
         const gint index = IndexOf(parent, object);
@@ -348,23 +405,52 @@ void Release(void* node) {
     g_object_unref(object);
 }
 
-void Iterate() {
+void IterateUnguarded() {
     if (State().application == nullptr) return;
     const quiet_bridge_log quiet;
     // Bounded, so a chatty client cannot hold up the frame.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
 }
 
-int TakeInvocation(std::int32_t* window_id, std::int32_t* element) {
+int TakeInvocation(std::int32_t* window_id, std::int32_t* element) noexcept {
     auto& invocations = State().invocations;
     if (invocations.empty()) return 0;
     *window_id = invocations.front().first;
     *element = invocations.front().second;
-    invocations.pop_front();
+    invocations.erase(invocations.begin());
     return 1;
 }
 
-const atspi_module_api kApi = {kAtspiModuleVersion, Start, Create, Update, Release, Iterate, TakeInvocation};
+int Start(const char* application_name, atspi_client_origin_fn client_origin) noexcept {
+    return Guarded(0, [&] { return StartUnguarded(application_name, client_origin); });
+}
+
+void* Create(const atspi_node_data* data) noexcept {
+    return Guarded(static_cast<void*>(nullptr), [&] { return CreateUnguarded(data); });
+}
+
+void Update(void* node, const atspi_node_data* data) noexcept {
+    Guarded([&] { UpdateUnguarded(node, data); });
+}
+
+void Release(void* node) noexcept {
+    Guarded([&] { ReleaseUnguarded(node); });
+}
+
+void Iterate() noexcept {
+    Guarded([] { IterateUnguarded(); });
+}
+
+int TakeFailure(char* text, std::size_t capacity) noexcept {
+    module_state& state = State();
+    if (!state.failed) return 0;
+    CopyText(state.failure, text, capacity);
+    state.failed = false;
+    return 1;
+}
+
+const atspi_module_api kApi = {kAtspiModuleVersion, Start, Create, Update, Release, Iterate, TakeInvocation,
+                               TakeFailure};
 
 }  // namespace
 

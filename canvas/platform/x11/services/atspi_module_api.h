@@ -3,12 +3,13 @@
 // accessibility libraries (ATK, its AT-SPI bridge, GLib); the backend loads it only when a
 // program publishes a root, so programs that publish nothing never load those libraries. Plain C
 // types only: the two sides are built separately and meet through dlsym.
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
 
 // Version of the table below; the backend refuses a module of another version.
-inline constexpr std::uint32_t kAtspiModuleVersion = 1;
+inline constexpr std::uint32_t kAtspiModuleVersion = 2;
 
 // Role codes: 0 is a window's frame (its root), the others are the canvas's element roles.
 inline constexpr std::int32_t kAtspiRoleFrame = 0;
@@ -42,6 +43,11 @@ struct atspi_module_api {
     void (*iterate)();
     // One invocation a client asked for; 0 when there is none.
     int (*take_invocation)(std::int32_t* window_id, std::int32_t* element);
+    // Nothing leaves the module as an exception: the calls above and the callbacks the
+    // accessibility libraries make catch what fails inside them (out of memory included), give a
+    // neutral answer and keep the first failure's text until it is taken here. Copies it into
+    // text[0..capacity) with a terminating zero and returns 1; 0 when nothing failed.
+    int (*take_failure)(char* text, std::size_t capacity);
 };
 
 // The module's one exported symbol.

@@ -4,6 +4,7 @@
 #include "canvas/platform/x11/services/atspi_module_api.h"
 #include "canvas/platform/x11/services/module_lookup.h"
 #include "canvas/platform/x11/x11_platform.h"
+#include "canvas/window/callback_failure.h"
 #include "nevrane/runtime/unicode_text.h"
 
 #include <dlfcn.h>
@@ -29,12 +30,26 @@ atspi_bridge& Bridge() {
     return bridge;
 }
 
-int ClientOrigin(std::uint64_t window, std::int32_t* x, std::int32_t* y) {
-    screen_point point{0, 0};
-    if (!Platform().screen_to_client(static_cast<native_window>(window), point)) return 0;
-    *x = -point.x;
-    *y = -point.y;
-    return 1;
+// Called by the module while the accessibility libraries serve a client.
+int ClientOrigin(std::uint64_t window, std::int32_t* x, std::int32_t* y) noexcept {
+    int known = 0;
+    GuardCallback([&] {
+        screen_point point{0, 0};
+        if (!Platform().screen_to_client(static_cast<native_window>(window), point)) return;
+        *x = -point.x;
+        *y = -point.y;
+        known = 1;
+    });
+    return known;
+}
+
+// What failed inside the module since the last call reaches the program like any other
+// callback failure: at its next canvas call.
+void TakeModuleFailure(const atspi_module_api& api) {
+    char text[256];
+    if (api.take_failure(text, sizeof(text)) == 0) return;
+    const std::string what = std::string("accessibility module: ") + text;
+    RecordCallbackFailure(what.c_str());
 }
 
 std::string ProgramName() {
@@ -61,6 +76,7 @@ const atspi_module_api* StartedModule() {
         }
         // Kept loaded for the rest of the process: its types stay registered with GLib.
         if (api->start(ProgramName().c_str(), ClientOrigin) != 0) bridge.api = api;
+        TakeModuleFailure(*api);
         break;
     }
     return bridge.api;
@@ -97,7 +113,9 @@ native_accessible x11_platform::create_accessible(native_window window, const ac
     if (api == nullptr) return native_accessible::none;
     const node_texts texts = TextsOf(what);
     const atspi_node_data data = NodeData(window, what, texts);
-    return static_cast<native_accessible>(reinterpret_cast<std::uintptr_t>(api->create(&data)));
+    void* node = api->create(&data);
+    TakeModuleFailure(*api);
+    return static_cast<native_accessible>(reinterpret_cast<std::uintptr_t>(node));
 }
 
 void x11_platform::update_accessible(native_accessible object, const accessible_description& what) {
@@ -106,11 +124,14 @@ void x11_platform::update_accessible(native_accessible object, const accessible_
     const node_texts texts = TextsOf(what);
     const atspi_node_data data = NodeData(native_window::none, what, texts);
     api->update(reinterpret_cast<void*>(static_cast<std::uintptr_t>(object)), &data);
+    TakeModuleFailure(*api);
 }
 
 void x11_platform::release_accessible(native_accessible object) {
     const atspi_module_api* api = Bridge().api;
-    if (api != nullptr) api->release(reinterpret_cast<void*>(static_cast<std::uintptr_t>(object)));
+    if (api == nullptr) return;
+    api->release(reinterpret_cast<void*>(static_cast<std::uintptr_t>(object)));
+    TakeModuleFailure(*api);
 }
 
 bool x11_platform::take_accessible_invocation(accessible_invocation& invocation) {
@@ -129,6 +150,7 @@ void x11_platform::service_accessibility() {
     if (now - bridge.last_service < std::chrono::milliseconds(1)) return;
     bridge.last_service = now;
     bridge.api->iterate();
+    TakeModuleFailure(*bridge.api);
 }
 
 }  // namespace nevrane

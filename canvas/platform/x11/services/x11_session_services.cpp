@@ -29,9 +29,9 @@ constexpr int kBusTimeoutMs = 5000;
 
 // Both libraries' default handlers print, and ICE's ends the process when a session manager
 // goes away: losing either service is normal here.
-void QuietIceError(IceConn, Bool, int, unsigned long, int, int, IcePointer) {}
-void QuietIceIoError(IceConn) {}
-void QuietSmcError(SmcConn, Bool, int, unsigned long, int, int, SmPointer) {}
+void QuietIceError(IceConn, Bool, int, unsigned long, int, int, IcePointer) noexcept {}
+void QuietIceIoError(IceConn) noexcept {}
+void QuietSmcError(SmcConn, Bool, int, unsigned long, int, int, SmPointer) noexcept {}
 
 bool Readable(int fd) {
     pollfd entry{fd, POLLIN, 0};
@@ -70,7 +70,8 @@ x11_session_services::x11_session_services(post_fn post) : post_(std::move(post)
     }
     attempt_ = std::make_shared<connection_attempt>();
     connector_ = std::thread([attempt = attempt_, session_path = session_path_, client = this] {
-        Connect(*attempt, session_path, client);
+        // A thread of its own: what fails while connecting reaches the program at its next call.
+        GuardCallback([&] { Connect(*attempt, session_path, client); });
         const std::lock_guard lock(attempt->mutex);
         attempt->finished = true;
         if (attempt->abandoned) CloseAttempt(*attempt);

@@ -266,7 +266,7 @@ void x11_platform::translate_motion(const XMotionEvent& event) {
     const auto handle = static_cast<native_window>(event.window);
     // The cursor shape is settled before the move, and not while the mouse is captured; every
     // motion reaches the canvas, in order.
-    if (capture_ == 0 && !OnCursorRequest(handle)) set_cursor(cursor_shape::arrow);
+    if (capture_ == 0 && !OnCursorRequest(handle, event.x, event.y)) set_cursor(cursor_shape::arrow);
     if (made_by_pen(event.time)) return;
     pointer_input input = MouseAt(event.x, event.y);
     input.action = pointer_input_action::move;
