@@ -42,8 +42,8 @@ bool ShowProgramCursor(const canvas_window& window) {
     return true;
 }
 
-void SetCursor(cursor_kind cursor) {
-    canvas_window& window = RequireOpenWindow("SetCursor");
+void SetCursorShape(cursor_kind cursor) {
+    canvas_window& window = RequireOpenWindow("SetCursorShape");
     window.cursor = ShapeOf(cursor);
     window.cursor_chosen = true;
     // Shown at once where the pointer is now, unless the chrome or a pointer lock decides there.

@@ -65,11 +65,6 @@ void OpenWindowWithOptions(const window_options& options) {
     PumpMessages();
 }
 
-client_size ClientSize() {
-    const canvas_window& window = RequireOpenWindow("ClientSize");
-    return {window.client_width, window.client_height};
-}
-
 float ContentScale() {
     const canvas_window& window = RequireOpenWindow("ContentScale");
     // Asked afresh: the system's setting may have changed since the window last moved.

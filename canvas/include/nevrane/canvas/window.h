@@ -47,13 +47,8 @@ struct window_options {
 // kelm_runtime_exception like OpenWindow when no window or context can be made.
 void OpenWindowWithOptions(const window_options& options);
 
-struct client_size {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-// The client area's size as the last resize reported it (event::resize carries the same values).
-// Raises the not-open error without a window.
-client_size ClientSize();
+// The client area's size is FrameSize() (drawing.h): it follows every resize, which also arrives
+// as event::resize (events.h) with the same values.
 
 // The scale the system asks content to be drawn at: 1.0 at 96 dpi, 1.5 at 144 (Xft.dpi on X11,
 // the monitor's DPI on Windows). Raises the not-open error without a window.
@@ -119,7 +114,7 @@ enum class cursor_kind {
 // Shows the cursor over the window's client area from now on. Over the canvas chrome's border
 // its own resize cursors still win, and a pointer lock still hides the cursor. Raises the
 // not-open error without a window.
-void SetCursor(cursor_kind cursor);
+void SetCursorShape(cursor_kind cursor);
 
 // The clipboard's text as another program (or this one) offered it.
 struct clipboard_text {

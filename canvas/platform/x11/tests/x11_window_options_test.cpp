@@ -1,6 +1,7 @@
 // Windows opened with options on a private X server (no window manager): the size the server
 // reports, resizes from outside, fullscreen, the content scale, frames, cursors and limits.
 #include "nevrane/canvas/canvas.h"
+#include "nevrane/canvas/drawing.h"
 #include "nevrane/canvas/window.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
 
@@ -65,8 +66,8 @@ TEST_F(X11WindowOptionsTest, OpensWithTheClientSizeAskedForAndReportsIt) {
     const XWindowAttributes attributes = ServerAttributes();
     EXPECT_EQ(attributes.width, 640);
     EXPECT_EQ(attributes.height, 480);
-    EXPECT_EQ(ClientSize().width, 640);
-    EXPECT_EQ(ClientSize().height, 480);
+    EXPECT_EQ(FrameSize().width, 640);
+    EXPECT_EQ(FrameSize().height, 480);
 }
 
 TEST_F(X11WindowOptionsTest, AResizeFromOutsideArrivesAsAnEventAndTheNextFrameCoversTheNewSize) {
@@ -81,8 +82,8 @@ TEST_F(X11WindowOptionsTest, AResizeFromOutsideArrivesAsAnEventAndTheNextFrameCo
         for (const auto& resize : TakeResizes()) resizes.push_back(resize);
         return !resizes.empty() && resizes.back().width == 900 && resizes.back().height == 620;
     }));
-    EXPECT_EQ(ClientSize().width, 900);
-    EXPECT_EQ(ClientSize().height, 620);
+    EXPECT_EQ(FrameSize().width, 900);
+    EXPECT_EQ(FrameSize().height, 620);
 
     BeginFrame(255, 0, 0);
     EndFrame();
@@ -102,12 +103,12 @@ TEST_F(X11WindowOptionsTest, FullscreenCoversTheScreenAndReturnsToTheWindowedSiz
 
     SetFullscreen(true);
     EXPECT_TRUE(IsFullscreen());
-    ASSERT_TRUE(PumpUntil([&] { return ClientSize().width == screen_width && ClientSize().height == screen_height; }));
+    ASSERT_TRUE(PumpUntil([&] { return FrameSize().width == screen_width && FrameSize().height == screen_height; }));
     EXPECT_EQ(ServerAttributes().width, screen_width);
 
     SetFullscreen(false);
     EXPECT_FALSE(IsFullscreen());
-    ASSERT_TRUE(PumpUntil([&] { return ClientSize().width == 640 && ClientSize().height == 480; }));
+    ASSERT_TRUE(PumpUntil([&] { return FrameSize().width == 640 && FrameSize().height == 480; }));
     EXPECT_EQ(ServerAttributes().height, 480);
 }
 
@@ -119,7 +120,7 @@ TEST_F(X11WindowOptionsTest, StartsFullscreenWhenAsked) {
     Open(options);
     EXPECT_TRUE(IsFullscreen());
     EXPECT_TRUE(PumpUntil(
-        [&] { return ClientSize().width == DisplayWidth(observer(), DefaultScreen(observer())); }));
+        [&] { return FrameSize().width == DisplayWidth(observer(), DefaultScreen(observer())); }));
 }
 
 TEST_F(X11WindowOptionsTest, ContentScaleFollowsXftDpi) {
@@ -242,7 +243,7 @@ TEST_F(X11WindowOptionsTest, TheProgramsCursorShowsOverTheClientAreaAndHiddenSho
                                   cursor_kind::resize_west_east, cursor_kind::not_allowed};
     std::vector<std::vector<unsigned long>> seen;
     for (const cursor_kind shape : shapes) {
-        SetCursor(shape);
+        SetCursorShape(shape);
         // The server shows the new cursor once it has read the canvas's request.
         EXPECT_TRUE(PumpUntil([&] { return CursorPixels(observer()) != arrow; }, 2)) << static_cast<int>(shape);
         seen.push_back(CursorPixels(observer()));
@@ -254,10 +255,10 @@ TEST_F(X11WindowOptionsTest, TheProgramsCursorShowsOverTheClientAreaAndHiddenSho
         return !pixels.empty() &&
                std::all_of(pixels.begin(), pixels.end(), [](unsigned long pixel) { return (pixel >> 24) == 0; });
     };
-    SetCursor(cursor_kind::hidden);
+    SetCursorShape(cursor_kind::hidden);
     EXPECT_TRUE(PumpUntil(blank, 2));
 
-    SetCursor(cursor_kind::arrow);
+    SetCursorShape(cursor_kind::arrow);
     EXPECT_TRUE(PumpUntil([&] { return CursorPixels(observer()) == arrow; }, 2));
 }
 
@@ -270,7 +271,7 @@ TEST_F(X11WindowOptionsTest, TheCanvasChromeKeepsItsResizeCursorOverTheBorder) {
     options.height = 300;
     options.chrome = window_chrome::canvas;
     Open(options);
-    SetCursor(cursor_kind::text);
+    SetCursorShape(cursor_kind::text);
     XWarpPointer(observer(), None, XWindow(), 0, 0, 0, 0, 200, 150);
     XSync(observer(), False);
     PumpMessages();
