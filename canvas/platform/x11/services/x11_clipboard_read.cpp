@@ -94,8 +94,10 @@ clipboard_text x11_platform::read_clipboard_text(native_window handle, int timeo
     const Atom clipboard = clipboard_atoms_.clipboard;
     const Window owner = XGetSelectionOwner(dpy, clipboard);
     if (owner == None) return Empty("no owner");
-    if (owner == own && clipboard_owned_) {
+    if (owner == own) {
         // The program's own offer: rendered now if it was not yet, as another program would make it.
+        // Never asked for through the server: this connection would have to answer itself.
+        if (!clipboard_owned_) return Empty("no text");
         if (!clipboard_rendered_ && clipboard_offer_window_ != 0) {
             OnClipboardRenderRequest(static_cast<native_window>(clipboard_offer_window_));
         }

@@ -35,7 +35,7 @@ protected:
         const Window previous = XGetSelectionOwner(observer(), clipboard);
         ASSERT_EQ(std::system(("xclip -selection clipboard -i " + path).c_str()), 0);
         // xclip serves from a background process that may take the clipboard after this returns.
-        for (int i = 0; i < 500 && XGetSelectionOwner(observer(), clipboard) == previous; ++i) {
+        for (int i = 0; i < 1000 && XGetSelectionOwner(observer(), clipboard) == previous; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
@@ -51,7 +51,7 @@ TEST_F(X11ClipboardReadTest, ReadsWhatAnotherProgramOfferedSmallLargeAndBeyondAs
         OfferWithXclip(text);
         const clipboard_text read = ReadClipboardText();
         ASSERT_TRUE(read.available) << read.reason;
-        EXPECT_EQ(read.utf8.size(), text.size());
+        EXPECT_EQ(read.utf8.size(), text.size()) << read.utf8.substr(0, 40);
         EXPECT_TRUE(read.utf8 == text);
     }
 }
