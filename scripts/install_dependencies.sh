@@ -8,7 +8,7 @@ run_packages=(
   g++ cmake make pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libopengl-dev libgl1-mesa-dri libx11-dev libxext-dev libxfixes-dev libxrandr-dev libxi-dev
-  libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev fonts-open-sans
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev libpng-dev libjpeg62-turbo-dev fonts-open-sans
   xvfb x11-utils
   libdbus-1-dev libsm-dev libice-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core
@@ -20,6 +20,7 @@ test_packages=(
   locales
   g++-mingw-w64-x86-64 wine64
   libsdl2-dev
+  fonts-dejavu-core fonts-lohit-deva
 )
 
 packages=("${run_packages[@]}")

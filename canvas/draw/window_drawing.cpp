@@ -63,6 +63,7 @@ void ReleaseWindowDrawing(canvas_window& window, bool context_current) {
     window_drawing& drawing = *found->second;
     if (context_current && drawing.context == window.context) {
         for (const auto& [id, image] : drawing.images) Platform().delete_texture(image.texture);
+        drawing.text_glyphs.release(Platform());
     }
     AllDrawing().erase(found);
 }

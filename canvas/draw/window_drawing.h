@@ -1,9 +1,10 @@
 #pragma once
 // What the drawing operations keep per window: the transform and clip stacks of the frame, the
-// batch waiting to be drawn and the window's images. Kept beside the window's record, released
-// with its context.
+// batch waiting to be drawn, the window's images and the glyphs its text was drawn with. Kept
+// beside the window's record, released with its context.
 #include "canvas/draw/affine_transform.h"
 #include "canvas/draw/draw_batch.h"
+#include "canvas/draw/glyph_atlas.h"
 #include "canvas/window/canvas_window.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct window_drawing {
     std::vector<clip_box> clips;
     draw_batch batch;
     std::map<std::int32_t, image_texture> images;
+    glyph_atlas text_glyphs;
     bool batched = true;
 };
 

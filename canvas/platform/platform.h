@@ -332,6 +332,23 @@ public:
         static_cast<void>(rgba);
     }
     virtual void delete_texture(std::uint32_t texture) { static_cast<void>(texture); }
+    // A width x height texture of coverage, one byte a texel, all 0 at first: drawn, it is the
+    // vertex colour with the vertex alpha times the coverage. 0 when none could be made.
+    virtual std::uint32_t create_coverage_texture(int width, int height) {
+        static_cast<void>(width);
+        static_cast<void>(height);
+        return 0;
+    }
+    // Replaces a width x height rectangle of a coverage texture at (x, y), top row first.
+    virtual void update_coverage_texture(std::uint32_t texture, int x, int y, int width, int height,
+                                         const std::uint8_t* coverage) {
+        static_cast<void>(texture);
+        static_cast<void>(x);
+        static_cast<void>(y);
+        static_cast<void>(width);
+        static_cast<void>(height);
+        static_cast<void>(coverage);
+    }
     // Limits drawing to the rectangle (window coordinates, origin bottom-left); off when disabled.
     virtual void set_scissor(bool enabled, int x, int y, int width, int height) {
         static_cast<void>(enabled);

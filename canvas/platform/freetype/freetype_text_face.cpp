@@ -1,12 +1,11 @@
 #include "canvas/platform/freetype/freetype_text_face.h"
 
-#include "canvas/platform/freetype/freetype_font_aliases.h"  // generated from nevrane_fonts.conf
+#include "canvas/platform/freetype/font_library.h"
+#include "canvas/platform/freetype/freetype_coverage.h"
 #include "canvas/text/glyph_atlas_layout.h"
 
 #include <GL/gl.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -26,86 +25,8 @@ constexpr int last_code = 126;
 constexpr int glyph_count = last_code - first_code + 1;
 constexpr int largest_pixel_height = 256;  // far above any size the canvas draws
 
-struct font_choice {
-    std::string file;
-    int index = 0;
-    bool embolden = false;  // the family has no bold style: thicken the outlines instead
-};
-
-// Fontconfig with the project's family aliases, and FreeType: set up once per process, kept for
-// every face the process builds.
-class font_library {
-public:
-    static font_library& instance() {
-        static font_library library;
-        return library;
-    }
-
-    FT_Library freetype() const { return freetype_; }
-
-    std::optional<font_choice> match(const char* family, int pixel_height, int weight) const {
-        FcPattern* pattern = FcPatternCreate();
-        if (pattern == nullptr) return std::nullopt;
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-        FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixel_height);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        std::optional<font_choice> choice;
-        if (FcConfigSubstitute(config_, pattern, FcMatchPattern)) {
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            FcPattern* found = FcFontMatch(config_, pattern, &result);
-            if (found != nullptr) {
-                choice = choice_from(found, weight);
-                FcPatternDestroy(found);
-            }
-        }
-        FcPatternDestroy(pattern);
-        return choice;
-    }
-
-    font_library(const font_library&) = delete;
-    font_library& operator=(const font_library&) = delete;
-
-private:
-    font_library() {
-        // The system configuration first, then the aliases that map the requested family onto
-        // one installed here. A null config means fontconfig's own default, still usable.
-        config_ = FcInitLoadConfigAndFonts();
-        if (config_ != nullptr) {
-            FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(freetype_font_aliases), FcTrue);
-        }
-        if (FT_Init_FreeType(&freetype_) != 0) freetype_ = nullptr;
-    }
-
-    ~font_library() {
-        if (freetype_ != nullptr) FT_Done_FreeType(freetype_);
-        if (config_ != nullptr) FcConfigDestroy(config_);
-    }
-
-    static std::optional<font_choice> choice_from(FcPattern* found, int weight) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
-            return std::nullopt;
-        }
-        font_choice choice;
-        choice.file = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(found, FC_INDEX, 0, &choice.index);
-        FcBool embolden = FcFalse;
-        FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
-        int found_weight = FC_WEIGHT_REGULAR;
-        FcPatternGetInteger(found, FC_WEIGHT, 0, &found_weight);
-        choice.embolden = embolden || (weight >= 600 && found_weight < FC_WEIGHT_DEMIBOLD);
-        return choice;
-    }
-
-    FcConfig* config_ = nullptr;
-    FT_Library freetype_ = nullptr;
-};
-
 // "Segoe UI" through the aliases, then whatever sans-serif fontconfig offers.
-constexpr const char* families_in_order[] = {"Segoe UI", "sans-serif"};
+constexpr const char* families_in_order[] = {kDefaultFamily, "sans-serif"};
 
 struct open_font {
     FT_Face face = nullptr;
@@ -170,13 +91,9 @@ bool size_face(FT_Face face, int pixel_height) {
     return true;
 }
 
-struct glyph_bitmap {
-    int left = 0;     // from the pen to the bitmap's left column
-    int top = 0;      // from the baseline up to the bitmap's top row
-    int advance = 0;  // whole pixels
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> coverage;  // width * height, top row first
+// A glyph's coverage and its advance in whole pixels.
+struct glyph_bitmap : glyph_coverage {
+    int advance = 0;
 };
 
 glyph_bitmap rasterise(FT_Face face, int code, bool embolden) {
@@ -186,28 +103,7 @@ glyph_bitmap rasterise(FT_Face face, int code, bool embolden) {
     if (embolden) FT_GlyphSlot_Embolden(slot);
     glyph.advance = static_cast<int>((slot->advance.x + 32) / 64);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return glyph;
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    glyph.width = static_cast<int>(bitmap.width);
-    glyph.height = static_cast<int>(bitmap.rows);
-    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
-    const int stride = std::abs(bitmap.pitch);
-    for (int row = 0; row < glyph.height; ++row) {
-        // A negative pitch stores the bottom row first.
-        const int stored_row = bitmap.pitch >= 0 ? row : glyph.height - 1 - row;
-        const unsigned char* source = bitmap.buffer + static_cast<std::size_t>(stored_row) * stride;
-        unsigned char* target = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-        for (int column = 0; column < glyph.width; ++column) {
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                const unsigned levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
-                target[column] = static_cast<unsigned char>(source[column] * 255u / levels);
-            } else {
-                target[column] = (source[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
-            }
-        }
-    }
+    static_cast<glyph_coverage&>(glyph) = coverage_of(slot);
     return glyph;
 }
 
@@ -274,7 +170,7 @@ public:
             const atlas_slot slot = layout.slots[i];
             for (int row = 0; row < bitmap.height; ++row) {
                 std::memcpy(atlas.data() + static_cast<std::size_t>(slot.y + row) * layout.width + slot.x,
-                            bitmap.coverage.data() + static_cast<std::size_t>(row) * bitmap.width,
+                            bitmap.alpha.data() + static_cast<std::size_t>(row) * bitmap.width,
                             static_cast<std::size_t>(bitmap.width));
             }
             glyph_quad& quad = quads_[i];

@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace nevrane {
 
@@ -94,6 +96,38 @@ void opengl_canvas_platform::update_texture(std::uint32_t texture, int width, in
     texture_binding_scope restore;
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+std::uint32_t opengl_canvas_platform::create_coverage_texture(int width, int height) {
+    texture_binding_scope restore;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kClampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Alpha only: modulated, the vertex colour stays and its alpha is scaled by the coverage,
+    // which is linear like every alpha (never sRGB-decoded).
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * height, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, zeros.data());
+    GLint stored_width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &stored_width);
+    if (stored_width != width) {
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+void opengl_canvas_platform::update_coverage_texture(std::uint32_t texture, int x, int y, int width, int height,
+                                                     const std::uint8_t* coverage) {
+    texture_binding_scope restore;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_ALPHA, GL_UNSIGNED_BYTE, coverage);
 }
 
 void opengl_canvas_platform::delete_texture(std::uint32_t texture) {

@@ -29,6 +29,9 @@ public:
     std::uint32_t create_texture(int width, int height, bool srgb, const std::uint8_t* rgba) override;
     void update_texture(std::uint32_t texture, int width, int height, bool srgb, const std::uint8_t* rgba) override;
     void delete_texture(std::uint32_t texture) override;
+    std::uint32_t create_coverage_texture(int width, int height) override;
+    void update_coverage_texture(std::uint32_t texture, int x, int y, int width, int height,
+                                 const std::uint8_t* coverage) override;
     void set_scissor(bool enabled, int x, int y, int width, int height) override;
     void set_model_transform(const float* m) override;
 };
