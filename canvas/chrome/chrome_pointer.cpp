@@ -2,6 +2,7 @@
 
 #include "canvas/chrome/hit_zone.h"
 #include "canvas/chrome/resize_drag.h"
+#include "canvas/input/program_cursor.h"
 #include "canvas/services/pointer_lock.h"
 #include "canvas/window/event_target.h"
 
@@ -118,13 +119,14 @@ std::optional<std::uint32_t> CustomChromeZone(native_window handle, std::int32_t
 
 bool OnCursorRequest(native_window handle) noexcept {
     return WithWindow(handle, false, [&](canvas_window& window) {
-        return PointerLockHidesCursor(handle) || SetChromeCursor(window, std::nullopt);
+        return PointerLockHidesCursor(handle) || SetChromeCursor(window, std::nullopt) || ShowProgramCursor(window);
     });
 }
 
 bool OnCursorRequest(native_window handle, std::int32_t client_x, std::int32_t client_y) noexcept {
     return WithWindow(handle, false, [&](canvas_window& window) {
-        return PointerLockHidesCursor(handle) || SetChromeCursor(window, screen_point{client_x, client_y});
+        return PointerLockHidesCursor(handle) || SetChromeCursor(window, screen_point{client_x, client_y}) ||
+               ShowProgramCursor(window);
     });
 }
 

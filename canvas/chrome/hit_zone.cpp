@@ -1,15 +1,21 @@
 #include "canvas/chrome/hit_zone.h"
 
+#include "canvas/window/canvas_runtime.h"
+#include "nevrane/canvas/window.h"
+
 namespace nevrane {
 
 namespace {
-constexpr std::int32_t kBorder = 8;
-constexpr std::int32_t kButtonWidth = 46;
-constexpr std::int32_t kButtonTop = 8;
-constexpr std::int32_t kButtonBottom = 37;
-constexpr std::int32_t kCaptionBottom = 53;
-// The caption stops short of the buttons' columns and a little more.
-constexpr std::int32_t kCaptionRightGap = 152;
+// The caption stops short of the buttons' columns and a little more (caption_right_gap).
+constexpr chrome_layout kLayout{};
+constexpr std::int32_t kBorder = kLayout.border;
+constexpr std::int32_t kButtonWidth = kLayout.button_width;
+constexpr std::int32_t kButtonTop = kLayout.button_top;
+constexpr std::int32_t kButtonBottom = kLayout.button_bottom;
+constexpr std::int32_t kCaptionBottom = kLayout.caption_bottom;
+constexpr std::int32_t kCaptionRightGap = kLayout.caption_right_gap;
+
+bool IsBorder(std::uint32_t zone) { return zone >= zone_left && zone <= zone_bottom_right; }
 }  // namespace
 
 std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool caption_buttons) {
@@ -40,7 +46,19 @@ std::uint32_t HitZoneIn(std::int32_t x, std::int32_t y, std::int32_t width, std:
 }
 
 std::uint32_t HitZone(const canvas_window& window, std::int32_t x, std::int32_t y) {
-    return HitZoneIn(x, y, window.client_width, window.client_height, window.caption_buttons);
+    const std::uint32_t zone = HitZoneIn(x, y, window.client_width, window.client_height, window.caption_buttons);
+    if (window.resizable || !IsBorder(zone)) return zone;
+    // A window of fixed size has no border: the caption band reaches the top and the sides.
+    const bool in_band = y >= 0 && y <= kCaptionBottom && x >= 0 && x < window.client_width - kCaptionRightGap;
+    return in_band ? zone_caption : zone_client;
+}
+
+chrome_layout ChromeLayout() { return kLayout; }
+
+chrome_zone ChromeZoneAt(std::int32_t x, std::int32_t y) {
+    const canvas_window& window = RequireOpenWindow("ChromeZoneAt");
+    if (!window.custom_chrome) return chrome_zone::client;
+    return static_cast<chrome_zone>(HitZone(window, x, y));
 }
 
 bool IsCaptionButton(std::uint32_t zone) {

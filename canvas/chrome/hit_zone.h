@@ -7,6 +7,7 @@
 
 namespace nevrane {
 
+// The same numbers as the public chrome_zone.
 enum hit_zone : std::uint32_t {
     zone_client = 1,
     zone_caption = 2,

@@ -1,6 +1,7 @@
 #include "canvas/input/pointer_events.h"
 
 #include "canvas/chrome/chrome_pointer.h"
+#include "canvas/chrome/hit_zone.h"
 #include "canvas/input/event_queue.h"
 #include "canvas/window/event_target.h"
 
@@ -100,12 +101,30 @@ pointer_action QueuedAction(pointer_input_action action) {
     return pointer_action::move;
 }
 
+// Windows opened with the canvas's chrome keep every press in a chrome zone, and its release,
+// away from the event queue, whatever the backend does with the press.
+bool ChromeKeepsFromQueue(canvas_window& window, const pointer_input& input) {
+    if (!window.chrome_keeps_presses || input.source != pointer_source::mouse) return false;
+    if (input.action == pointer_input_action::down) {
+        if (HitZone(window, input.client_x, input.client_y) == zone_client) return false;
+        window.chrome_buttons |= input.changed;
+        return true;
+    }
+    if (input.action == pointer_input_action::up && (window.chrome_buttons & input.changed) != 0) {
+        window.chrome_buttons &= ~input.changed;
+        return true;
+    }
+    if (input.action == pointer_input_action::capture_lost) window.chrome_buttons = 0;
+    return false;
+}
+
 }  // namespace
 
 bool OnPointer(native_window handle, const pointer_input& input) noexcept {
     return WithWindow(handle, false, [&](canvas_window& window) {
         if (input.made_up) return ChromeTakesPointer(window, input);
         RecordPointer(window, input);
+        if (ChromeKeepsFromQueue(window, input)) return ChromeTakesPointer(window, input);
         // A lost capture cancels only a contact the program saw begin and not end.
         const bool lost_nothing = input.action == pointer_input_action::capture_lost && window.queued_buttons == 0;
         if (lost_nothing) return ChromeTakesPointer(window, input);

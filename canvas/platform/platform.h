@@ -7,6 +7,8 @@
 #include "canvas/platform/native_handles.h"
 #include "canvas/platform/text_face.h"
 
+#include "nevrane/canvas/window.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,14 @@ struct window_creation {
     int client_width = 0;
     int client_height = 0;
     native_window owner = native_window::none;
+    // Windows opened with options: without a system frame the client area is the whole window.
+    bool system_frame = true;
+    bool resizable = true;
+    // Limits of the client size; 0 means none.
+    int min_width = 0;
+    int min_height = 0;
+    int max_width = 0;
+    int max_height = 0;
 };
 
 enum class show_command { normal, hide, minimize, maximize, restore };
@@ -38,7 +48,12 @@ enum class cursor_shape {
     size_west_east,
     size_north_south,
     size_north_west_south_east,
-    size_north_east_south_west
+    size_north_east_south_west,
+    text,
+    hand,
+    crosshair,
+    not_allowed,
+    hidden
 };
 
 struct screen_point {
@@ -136,6 +151,11 @@ public:
                                        std::uint32_t /*text*/) {}
     virtual std::uint32_t window_dpi(native_window /*window*/) { return 0; }  // 0 when unknown
     virtual native_monitor nearest_monitor(native_window /*window*/) { return native_monitor::none; }
+    // Replaces the title (valid UTF-8).
+    virtual void set_window_title(native_window /*window*/, const std::string& /*title*/) {}
+    // Covers the window's monitor without a frame, or puts the window back where it was; false
+    // when the system refused.
+    virtual bool set_fullscreen(native_window /*window*/, bool /*fullscreen*/) { return false; }
 
     // --- Drawable, pixel format and context ---
     virtual native_surface acquire_surface(native_window window) = 0;
@@ -165,6 +185,9 @@ public:
     virtual bool make_current(native_surface surface, native_context context) = 0;
     virtual void delete_context(native_context context) = 0;
     virtual void swap_buffers(native_surface surface) = 0;
+    // Frames between swaps of the current context's drawable (0 swaps at once); false when the
+    // driver offers no control.
+    virtual bool set_swap_interval(native_surface /*surface*/, int /*interval*/) { return false; }
     virtual blend_func_separate_fn load_blend_func_separate() { return nullptr; }
 
     // --- Event queue ---
@@ -244,6 +267,13 @@ public:
     virtual bool set_clipboard_text(native_text_block block) {
         static_cast<void>(block);
         return false;
+    }
+    // The clipboard's Unicode text as UTF-8, asked for on behalf of the window, waiting at most
+    // `timeout_ms` for the owner; the program's own offer is rendered and read back.
+    virtual clipboard_text read_clipboard_text(native_window window, int timeout_ms) {
+        static_cast<void>(window);
+        static_cast<void>(timeout_ms);
+        return {false, {}, "no clipboard"};
     }
 
     // --- Input method ---

@@ -38,6 +38,16 @@ void OnWindowDestroyed(native_window window) noexcept;
 // The window's resolution changed (dots per inch; 96 is a scale of 1).
 void OnWindowScaleChanged(native_window window, std::uint32_t dpi) noexcept;
 
+// The client size limits the program set for the window (0 = none); nothing for a window that is
+// not the canvas's or has no limits. A window that is not resizable has both limits at its size.
+struct client_size_limits {
+    std::int32_t min_width = 0;
+    std::int32_t min_height = 0;
+    std::int32_t max_width = 0;
+    std::int32_t max_height = 0;
+};
+std::optional<client_size_limits> ClientSizeLimits(native_window window) noexcept;
+
 // --- Keys and text ---
 
 struct key_input {

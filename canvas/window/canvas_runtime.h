@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,20 @@ inline constexpr std::uint64_t event_file_dropped = 210;
 
 // Opens a window of either kind; OpenWindow makes opaque ones.
 void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_kind kind);
+
+// What MakeCanvasWindow makes: the native window as created, the owner by its canvas id, and
+// the canvas's share.
+struct canvas_window_request {
+    window_creation creation;  // its owner is taken from parent_id
+    std::int32_t parent_id = 0;
+    bool custom_chrome = false;         // the canvas's zones act in the client area
+    bool chrome_keeps_presses = false;  // presses in the zones never reach the event queue
+    bool caption_colours = false;       // the dark caption of OpenWindow's windows
+    std::optional<int> swap_interval;   // the driver's default when empty
+};
+// Makes, registers, shows and targets a new window; null once the process made its 16 windows.
+// Throws the creation errors of OpenWindow.
+canvas_window* MakeCanvasWindow(const canvas_window_request& request);
 void CloseWindow(canvas_window& window);
 // Releases the window's native objects in the reverse order of their making (layered output,
 // faces, context, drawable, window) and clears their handles; released objects are skipped, so

@@ -115,6 +115,22 @@ struct canvas_window {
     std::uint32_t resize_zone = 0;
     screen_point drag_start_cursor;
     screen_rect drag_start_rect;
+    // Windows opened with options: a press in a chrome zone (and its release) never reaches the
+    // event queue; chrome_buttons holds the buttons whose press was the chrome's.
+    bool chrome_keeps_presses = false;
+    std::uint32_t chrome_buttons = 0;
+
+    // Size limits of the client area (0 = none) and whether the user may resize at all.
+    bool resizable = true;
+    std::int32_t min_width = 0;
+    std::int32_t min_height = 0;
+    std::int32_t max_width = 0;
+    std::int32_t max_height = 0;
+    bool fullscreen = false;
+
+    // The cursor the program asked for over the client area; unset keeps the system's own.
+    bool cursor_chosen = false;
+    cursor_shape cursor = cursor_shape::arrow;
 };
 
 }  // namespace nevrane

@@ -51,29 +51,38 @@ void OpenWindow(const std::string& title, std::int32_t parent_id) {
 
 void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_kind kind) {
     canvas_runtime& runtime = Runtime();
-    canvas_platform& platform = Platform();
-
     if (runtime.current_window_id != 0) {
         canvas_window* current = FindWindow(runtime.current_window_id);
         if (current != nullptr && current->open) {
             runtime.active_window_id = runtime.current_window_id;
-            platform.make_current(current->surface, current->context);
+            Platform().make_current(current->surface, current->context);
             return;
         }
     }
-    if (runtime.next_window_id > kMaxCanvasWindows) return;
+    canvas_window_request request;
+    request.creation.kind = kind;
+    request.creation.title = title;
+    request.creation.client_width = kCanvasClientWidth;
+    request.creation.client_height = kCanvasClientHeight;
+    request.parent_id = parent_id;
+    request.custom_chrome = true;
+    request.caption_colours = true;
+    MakeCanvasWindow(request);
+}
+
+canvas_window* MakeCanvasWindow(const canvas_window_request& request) {
+    canvas_runtime& runtime = Runtime();
+    canvas_platform& platform = Platform();
+    if (runtime.next_window_id > kMaxCanvasWindows) return nullptr;
 
     RegisterCanvasClasses(platform);
 
-    window_creation creation;
-    canvas_window* parent = FindWindow(parent_id);
+    window_creation creation = request.creation;
+    canvas_window* parent = FindWindow(request.parent_id);
     const bool owned = parent != nullptr && parent->open;
-    if (owned) creation.owner = parent->window;
-    creation.kind = kind;
-    creation.client_width = kCanvasClientWidth;
-    creation.client_height = kCanvasClientHeight;
+    creation.owner = owned ? parent->window : native_window::none;
     // Invalid UTF-8 gives an empty title rather than a mangled one.
-    if (utf8_to_utf16(title).has_value()) creation.title = title;
+    if (!utf8_to_utf16(creation.title).has_value()) creation.title.clear();
 
     // The record owns each native object from the moment it exists: a failure or an exception at
     // any later step releases exactly what was made, once, in reverse order.
@@ -96,29 +105,38 @@ void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_k
     canvas_require(build.context_activated, "failed to activate window/canvas OpenGL context");
 
     const srgb_verification colour = VerifySrgbFramebuffer(surface, strict_format);
+    if (request.swap_interval) platform.set_swap_interval(surface, *request.swap_interval);
 
     platform.register_touch_window(handle);
     platform.register_session_notifications(handle);
     build.session_registered = true;
-    platform.apply_caption_colours(handle, kCaptionColour, kBorderColour, kCaptionTextColour);
+    if (request.caption_colours) {
+        platform.apply_caption_colours(handle, kCaptionColour, kBorderColour, kCaptionTextColour);
+    }
 
     window.strict_srgb_format = colour.strict_srgb_format;
     window.srgb_framebuffer = colour.srgb_framebuffer;
-    window.translucent = kind == window_kind::translucent;
+    window.translucent = creation.kind == window_kind::translucent;
     window.blend_func_separate = window.translucent ? platform.load_blend_func_separate() : nullptr;
 
     for (std::size_t i = 0; i < kTextFaceStyles.size(); ++i) {
         window.faces[i] = platform.create_text_face(kTextFaceStyles[i].pixel_height, kTextFaceStyles[i].weight);
     }
 
-    window.client_width = kCanvasClientWidth;
-    window.client_height = kCanvasClientHeight;
+    window.client_width = creation.client_width;
+    window.client_height = creation.client_height;
     window.open = true;
     // A translucent window shows itself with its first presented frame.
     window.visible = !window.translucent;
-    window.parent_id = owned ? parent_id : 0;
-    window.caption_buttons = true;
-    window.custom_chrome = true;
+    window.parent_id = owned ? request.parent_id : 0;
+    window.caption_buttons = request.custom_chrome;
+    window.custom_chrome = request.custom_chrome;
+    window.chrome_keeps_presses = request.chrome_keeps_presses;
+    window.resizable = creation.resizable;
+    window.min_width = creation.min_width;
+    window.min_height = creation.min_height;
+    window.max_width = creation.max_width;
+    window.max_height = creation.max_height;
     UpdateWindowScale(window);
 
     // The id is taken only once nothing can fail any more, so a failed creation uses none.
@@ -135,6 +153,7 @@ void OpenCanvasWindow(const std::string& title, std::int32_t parent_id, window_k
     if (!record.translucent) platform.show_window(handle, show_command::normal);
     platform.update_window(handle);
     PumpMessages();
+    return &record;
 }
 
 }  // namespace nevrane

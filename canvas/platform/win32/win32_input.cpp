@@ -58,6 +58,21 @@ void win32_platform::set_cursor(cursor_shape shape) {
         case cursor_shape::size_north_east_south_west:
             name = IDC_SIZENESW;
             break;
+        case cursor_shape::text:
+            name = IDC_IBEAM;
+            break;
+        case cursor_shape::hand:
+            name = IDC_HAND;
+            break;
+        case cursor_shape::crosshair:
+            name = IDC_CROSS;
+            break;
+        case cursor_shape::not_allowed:
+            name = IDC_NO;
+            break;
+        case cursor_shape::hidden:
+            SetCursor(nullptr);
+            return;
     }
     // System cursors are shared and never freed.
     SetCursor(LoadCursorW(nullptr, name));

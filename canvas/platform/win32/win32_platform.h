@@ -13,6 +13,8 @@
 // The runtime has a FindWindow of its own; the system's macro would rename it.
 #undef FindWindow
 
+#include <unordered_map>
+
 namespace nevrane {
 
 inline HWND AsHwnd(native_window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
@@ -74,6 +76,8 @@ public:
                                std::uint32_t text) override;
     std::uint32_t window_dpi(native_window window) override;
     native_monitor nearest_monitor(native_window window) override;
+    void set_window_title(native_window window, const std::string& title) override;
+    bool set_fullscreen(native_window window, bool fullscreen) override;
 
     native_surface acquire_surface(native_window window) override;
     void release_surface(native_window window, native_surface surface) override;
@@ -90,6 +94,7 @@ public:
     bool make_current(native_surface surface, native_context context) override;
     void delete_context(native_context context) override;
     void swap_buffers(native_surface surface) override;
+    bool set_swap_interval(native_surface surface, int interval) override;
     blend_func_separate_fn load_blend_func_separate() override;
 
     bool dispatch_next_event() override;
@@ -120,6 +125,7 @@ public:
     bool open_clipboard(native_window window) override;
     void close_clipboard() override;
     bool set_clipboard_text(native_text_block block) override;
+    clipboard_text read_clipboard_text(native_window window, int timeout_ms) override;
 
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
 
@@ -138,6 +144,13 @@ public:
     bool take_accessible_invocation(accessible_invocation& invocation) override;
 
 private:
+    // Where a fullscreen window returns to: its style and outer rectangle before.
+    struct windowed_placement {
+        LONG_PTR style = 0;
+        RECT rect{};
+    };
+    std::unordered_map<HWND, windowed_placement> fullscreen_;
+
     // The 1 x 1 window and context that make the format-choice extension reachable.
     HWND probe_window_ = nullptr;
     HDC probe_dc_ = nullptr;

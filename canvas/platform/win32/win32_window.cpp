@@ -12,7 +12,6 @@ namespace nevrane {
 
 namespace {
 
-constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW;
 
 // The title as UTF-16; empty when it is not valid UTF-8.
@@ -24,20 +23,28 @@ std::wstring WideTitle(const std::string& title) {
 
 }  // namespace
 
+DWORD WindowStyleFor(const window_creation& creation) {
+    // Without a frame the window still minimises and maximises from the taskbar.
+    if (!creation.system_frame) return WS_POPUP | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    return creation.resizable ? WS_OVERLAPPEDWINDOW : WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+}
+
 native_window win32_platform::create_window(const window_creation& creation) {
+    const DWORD style = WindowStyleFor(creation);
     RECT outer{0, 0, creation.client_width, creation.client_height};
-    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
+    AdjustWindowRectEx(&outer, style, FALSE, kWindowExStyle);
     const bool translucent = creation.kind == window_kind::translucent;
     const DWORD ex_style = translucent ? kWindowExStyle | WS_EX_LAYERED : kWindowExStyle;
     const std::wstring title = WideTitle(creation.title);
     HWND window =
         CreateWindowExW(ex_style, translucent ? kTranslucentWindowClass : kOpaqueWindowClass, title.c_str(),
-                        kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                        style, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                         AsHwnd(creation.owner), nullptr, GetModuleHandleW(nullptr), nullptr);
     return AsNativeWindow(window);
 }
 
 void win32_platform::destroy_window(native_window window) {
+    fullscreen_.erase(AsHwnd(window));
     if (window != native_window::none) DestroyWindow(AsHwnd(window));
 }
 

@@ -35,6 +35,27 @@ message_answer AnswerHitTest(HWND window, LPARAM lparam) {
     return *zone == zone_caption ? HTCAPTION : HTCLIENT;
 }
 
+// The program's client size limits, as the outer sizes the system tracks.
+message_answer AnswerSizeLimits(HWND window, LPARAM lparam) {
+    const std::optional<client_size_limits> limits = ClientSizeLimits(AsNativeWindow(window));
+    if (!limits) return std::nullopt;
+    auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const auto outer = [&](std::int32_t width, std::int32_t height) {
+        RECT rect{0, 0, width, height};
+        AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+        return POINT{rect.right - rect.left, rect.bottom - rect.top};
+    };
+    const POINT smallest = outer(limits->min_width, limits->min_height);
+    if (limits->min_width > 0) info->ptMinTrackSize.x = smallest.x;
+    if (limits->min_height > 0) info->ptMinTrackSize.y = smallest.y;
+    const POINT largest = outer(limits->max_width, limits->max_height);
+    if (limits->max_width > 0) info->ptMaxTrackSize.x = largest.x;
+    if (limits->max_height > 0) info->ptMaxTrackSize.y = largest.y;
+    return 0;
+}
+
 // Over the client area (the custom caption band included) the shared code may set the cursor.
 message_answer AnswerCursorRequest(HWND window, LPARAM lparam) {
     const WORD hit = LOWORD(lparam);
@@ -89,6 +110,8 @@ message_answer AnswerMessage(HWND window, UINT id, WPARAM wparam, LPARAM lparam)
             return AnswerHitTest(window, lparam);
         case WM_SETCURSOR:
             return AnswerCursorRequest(window, lparam);
+        case WM_GETMINMAXINFO:
+            return AnswerSizeLimits(window, lparam);
         case WM_GETOBJECT:
             return AnswerObjectRequest(window, wparam, lparam);
 

@@ -83,6 +83,8 @@ x11_connection::x11_connection() {
     atoms_.resource_manager = XA_RESOURCE_MANAGER;
     atoms_.net_supported = atom("_NET_SUPPORTED");
     atoms_.net_wm_moveresize = atom("_NET_WM_MOVERESIZE");
+    atoms_.net_wm_state_fullscreen = atom("_NET_WM_STATE_FULLSCREEN");
+    atoms_.motif_wm_hints = atom("_MOTIF_WM_HINTS");
     Bool supported = False;
     detectable_auto_repeat_ = XkbSetDetectableAutoRepeat(display_, True, &supported) && supported;
 }

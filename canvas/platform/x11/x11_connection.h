@@ -30,6 +30,8 @@ struct x11_atoms {
     Atom resource_manager;
     Atom net_supported;
     Atom net_wm_moveresize;
+    Atom net_wm_state_fullscreen;
+    Atom motif_wm_hints;
 };
 
 // Sends a client message of 32-bit items (at most five; the rest are 0) about `window` to

@@ -46,6 +46,11 @@ struct x11_window_state {
     // Without a window manager the backend maximises by itself, and remembers where to return.
     bool maximized_by_hand = false;
     screen_rect restored_rect;
+    // Fullscreen: by hand without a window manager, with the hints to put back afterwards.
+    bool fullscreen = false;
+    bool fullscreen_by_hand = false;
+    screen_rect windowed_rect;
+    window_creation limits;  // the size limits and frame the window was made with
     // The input method drew a pre-edit since its last commit: the commit ends a composition.
     bool composition_seen = false;
 };
@@ -89,6 +94,8 @@ public:
                                std::uint32_t text) override;
     std::uint32_t window_dpi(native_window window) override;
     native_monitor nearest_monitor(native_window window) override;
+    void set_window_title(native_window window, const std::string& title) override;
+    bool set_fullscreen(native_window window, bool fullscreen) override;
 
     native_surface acquire_surface(native_window window) override;
     current_binding current() override;
@@ -103,6 +110,7 @@ public:
     bool make_current(native_surface surface, native_context context) override;
     void delete_context(native_context context) override;
     void swap_buffers(native_surface surface) override;
+    bool set_swap_interval(native_surface surface, int interval) override;
     blend_func_separate_fn load_blend_func_separate() override;
 
     bool dispatch_next_event() override;
@@ -135,6 +143,7 @@ public:
     bool open_clipboard(native_window window) override;
     void close_clipboard() override;
     bool set_clipboard_text(native_text_block block) override;
+    clipboard_text read_clipboard_text(native_window window, int timeout_ms) override;
 
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
 
@@ -200,7 +209,12 @@ private:
     bool press_caption(const XButtonEvent& event);
     void follow_caption_drag(const XMotionEvent& event);
     void maximize_by_hand(Window window, x11_window_state& state, bool maximize);
+    // The size hints of the window's limits (none while fullscreen by hand) and its frame.
+    void apply_size_hints(Window window, const x11_window_state& state);
+    void apply_frame_hint(Window window, bool frame);
+    // The cursor of a font glyph, or the blank cursor for kBlankCursorGlyph; made once each.
     Cursor font_cursor(unsigned int glyph);
+    Cursor blank_cursor();
     void define_cursor(unsigned int glyph);
     // The capture ended (it is cleared here): the canvas hears of it as a lost capture.
     void capture_lost();

@@ -144,6 +144,10 @@ std::optional<std::uint32_t> CustomChromeZone(native_window, std::int32_t client
     Record("zone?", client_x, client_y);
     return Recorded().chrome_zone;
 }
+std::optional<client_size_limits> ClientSizeLimits(native_window) noexcept {
+    Record("limits?");
+    return std::nullopt;
+}
 bool OnCursorRequest(native_window) noexcept {
     Record("cursor?");
     return Recorded().cursor_set;

@@ -99,6 +99,17 @@ unsigned int GlyphForShape(cursor_shape shape) {
             return XC_bottom_right_corner;
         case cursor_shape::size_north_east_south_west:
             return XC_bottom_left_corner;
+        case cursor_shape::text:
+            return XC_xterm;
+        case cursor_shape::hand:
+            return XC_hand2;
+        case cursor_shape::crosshair:
+            return XC_crosshair;
+        case cursor_shape::not_allowed:
+            // The core font has no barred circle; its cross is the one meant to say no.
+            return XC_X_cursor;
+        case cursor_shape::hidden:
+            return kBlankCursorGlyph;
         case cursor_shape::arrow:
             break;
     }
@@ -132,6 +143,7 @@ unsigned int GlyphForZone(std::uint32_t zone) {
 }  // namespace
 
 Cursor x11_platform::font_cursor(unsigned int glyph) {
+    if (glyph == kBlankCursorGlyph) return blank_cursor();
     auto found = cursors_.find(static_cast<int>(glyph));
     if (found == cursors_.end()) {
         found = cursors_.emplace(static_cast<int>(glyph), XCreateFontCursor(connection_->display(), glyph)).first;

@@ -71,20 +71,25 @@ void x11_platform::unclip_cursor() {
     }
 }
 
+Cursor x11_platform::blank_cursor() {
+    if (blank_cursor_ == 0) {
+        Display* dpy = connection_->display();
+        const char empty = 0;
+        const Pixmap pixmap = XCreateBitmapFromData(dpy, connection_->root(), &empty, 1, 1);
+        XColor black{};
+        blank_cursor_ = XCreatePixmapCursor(dpy, pixmap, pixmap, &black, &black, 0, 0);
+        XFreePixmap(dpy, pixmap);
+    }
+    return blank_cursor_;
+}
+
 void x11_platform::hide_cursor(native_window handle) {
     const Window window = static_cast<Window>(handle);
     x11_window_state* state = state_of(window);
     if (state == nullptr) return;
     Display* dpy = connection_->display();
-    if (blank_cursor_ == 0) {
-        const char empty = 0;
-        const Pixmap pixmap = XCreateBitmapFromData(dpy, window, &empty, 1, 1);
-        XColor black{};
-        blank_cursor_ = XCreatePixmapCursor(dpy, pixmap, pixmap, &black, &black, 0, 0);
-        XFreePixmap(dpy, pixmap);
-    }
     if (state->cursor_glyph == kBlankCursorGlyph) return;
-    XDefineCursor(dpy, window, blank_cursor_);
+    XDefineCursor(dpy, window, blank_cursor());
     state->cursor_glyph = kBlankCursorGlyph;
     XFlush(dpy);
 }

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <string>
 
 namespace nevrane {
 
@@ -368,6 +369,36 @@ void x11_platform::swap_buffers(native_surface surface) {
 blend_func_separate_fn x11_platform::load_blend_func_separate() {
     auto* entry = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBlendFuncSeparate"));
     return reinterpret_cast<blend_func_separate_fn>(entry);
+}
+
+}  // namespace nevrane
+
+namespace nevrane {
+
+bool x11_platform::set_swap_interval(native_surface surface, int interval) {
+    if (state_of(surface) == nullptr) return false;
+    Display* dpy = connection_->display();
+    const char* extensions = glXQueryExtensionsString(dpy, connection_->screen());
+    const std::string names = extensions != nullptr ? extensions : "";
+    const auto has = [&](const char* name) { return names.find(name) != std::string::npos; };
+    // The drawable's own interval where the server offers it, else the current context's.
+    if (has("GLX_EXT_swap_control")) {
+        using swap_interval_ext_fn = void (*)(Display*, GLXDrawable, int);
+        const auto entry = reinterpret_cast<swap_interval_ext_fn>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
+        if (entry != nullptr) {
+            x11_error_trap trap(dpy);
+            entry(dpy, static_cast<GLXDrawable>(surface), interval);
+            return trap.succeeded();
+        }
+    }
+    if (has("GLX_MESA_swap_control")) {
+        using swap_interval_mesa_fn = int (*)(unsigned int);
+        const auto entry = reinterpret_cast<swap_interval_mesa_fn>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+        if (entry != nullptr) return entry(static_cast<unsigned int>(interval)) == 0;
+    }
+    return false;
 }
 
 }  // namespace nevrane

@@ -92,6 +92,9 @@ native_window x11_platform::create_window(const window_creation& creation) {
     Atom protocols[] = {atoms.wm_delete_window};
     XSetWMProtocols(dpy, window, protocols, 1);
     if (creation.owner != native_window::none) XSetTransientForHint(dpy, window, static_cast<Window>(creation.owner));
+    state.limits = creation;
+    apply_size_hints(window, state);
+    apply_frame_hint(window, creation.system_frame);
     windows_.emplace(window, state);
     attach_input_services(window);
     return static_cast<native_window>(window);
