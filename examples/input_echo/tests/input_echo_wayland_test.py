@@ -1,0 +1,70 @@
+"""input_echo on a private headless sway (run under scripts/with_wayland.sh): keys and a
+dead-key composition typed through wtype's virtual keyboard, pointer moves, clicks and a wheel
+notch through sway's cursor, and the two ways to end it (Escape, the compositor's close)."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "app", "tests", "e2e"))
+from wayland_session import WaylandWindow, swaymsg, wtype  # noqa: E402
+
+INPUT_ECHO = os.environ["NEVRANE_INPUT_ECHO"]
+TITLE = "Nevrane / Input echo"
+
+
+class Echo(WaylandWindow):
+    def __init__(self, arguments=()):
+        super().__init__([INPUT_ECHO, *arguments], TITLE)
+
+    def typed_text(self, expected, timeout=5):
+        text = ""
+        while text != expected:
+            text += self.expect(lambda line: line.startswith("typed "), timeout)[6:]
+        return text
+
+
+class InputEchoWaylandTest(unittest.TestCase):
+    def start(self):
+        echo = Echo()
+        self.addCleanup(echo.close)
+        return echo
+
+    def test_the_window_has_the_canvas_client_size(self):
+        echo = self.start()
+        self.assertEqual(echo.client_size(), (1000, 700))
+        self.assertEqual(echo.view().get("app_id"), "ovra_window_input_canvas_window")
+
+    def test_keys_and_a_dead_key_composition_are_typed_once_and_escape_ends_with_status_0(self):
+        echo = self.start()
+        wtype("hi!")
+        self.assertEqual(echo.typed_text("hi!"), "hi!")
+        wtype("-k", "dead_acute", "-k", "e")
+        self.assertEqual(echo.typed_text("\u00e9"), "\u00e9")
+        wtype("-k", "Escape")
+        self.assertEqual(echo.finish(), 0)
+        rest = [line for line in echo.seen + list(echo.lines.queue) if line.startswith("typed")]
+        self.assertEqual(rest, [], "every character is reported once, control keys never")
+
+    def test_pointer_moves_clicks_and_a_wheel_notch_are_reported_in_client_coordinates(self):
+        echo = self.start()
+        echo.move(300, 420)
+        echo.expect("pointer 200 1 300 420 0")
+        echo.press()
+        echo.expect("pointer 201 1 300 420 1000")
+        echo.release()
+        echo.expect("pointer 202 1 300 420 0")
+        echo.press("button3")
+        echo.release("button3")
+        echo.expect("pointer 201 1 300 420 1000")
+        echo.press("button4")
+        echo.release("button4")
+        echo.expect(lambda line: line.startswith("pointer 203 1 300 420"))
+
+    def test_the_compositor_close_ends_with_status_0(self):
+        echo = self.start()
+        swaymsg("[con_id=%s]" % echo.id, "kill")
+        self.assertEqual(echo.finish(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
