@@ -12,6 +12,7 @@ run_packages=(
   xvfb x11-utils
   libdbus-1-dev libsm-dev libice-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core
+  libwayland-dev libwayland-bin wayland-protocols libegl-dev libxkbcommon-dev
 )
 test_packages=(
   clang libclang-rt-14-dev
@@ -20,6 +21,7 @@ test_packages=(
   locales
   g++-mingw-w64-x86-64 wine64
   libsdl2-dev
+  sway weston wtype grim wl-clipboard librust-wayland-protocols-dev
 )
 
 packages=("${run_packages[@]}")

@@ -29,7 +29,27 @@ def sway_views():
 
 
 def wtype(*arguments):
-    subprocess.run(["wtype", *arguments], check=True, timeout=20)
+    """Types through a virtual keyboard of its own. The seat has a keyboard only while one
+    exists: the pause lets the window take the new keyboard before the first key."""
+    subprocess.run(["wtype", "-s", "300", *arguments], check=True, timeout=20)
+
+
+class VirtualPointer:
+    """A virtual pointer on the seat while it lives: without one sway's seat has no pointer and
+    its cursor commands reach no client. Made by the test seat helper (NEVRANE_WAYLAND_TEST_SEAT)."""
+
+    def __init__(self, seconds=600):
+        self.process = subprocess.Popen([os.environ["NEVRANE_WAYLAND_TEST_SEAT"], "pointer", str(seconds)],
+                                        stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise AssertionError("the virtual pointer did not start")
+        wait_until(lambda: any(seat["capabilities"] & 1
+                               for seat in json.loads(swaymsg("-t", "get_seats", "-r").stdout)), 5)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
 
 
 class WaylandWindow(PrintingWindow):

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "app", "tests", "e2e"))
-from wayland_session import WaylandWindow, swaymsg, wtype  # noqa: E402
+from wayland_session import VirtualPointer, WaylandWindow, swaymsg, wtype  # noqa: E402
 
 INPUT_ECHO = os.environ["NEVRANE_INPUT_ECHO"]
 TITLE = "Nevrane / Input echo"
@@ -24,6 +24,14 @@ class Echo(WaylandWindow):
 
 
 class InputEchoWaylandTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pointer = VirtualPointer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.pointer.stop()
+
     def start(self):
         echo = Echo()
         self.addCleanup(echo.close)
@@ -56,9 +64,9 @@ class InputEchoWaylandTest(unittest.TestCase):
         echo.press("button3")
         echo.release("button3")
         echo.expect("pointer 201 1 300 420 1000")
+        # sway turns a press of button 4 into one notch of the wheel (and its release into another).
         echo.press("button4")
-        echo.release("button4")
-        echo.expect(lambda line: line.startswith("pointer 203 1 300 420"))
+        echo.expect("pointer 203 1 300 420 0")
 
     def test_the_compositor_close_ends_with_status_0(self):
         echo = self.start()

@@ -91,9 +91,8 @@ void wayland_platform::on_pointer_enter(std::uint32_t serial, wl_surface* surfac
     pointer_window_ = window_of(surface);
     wayland_window_state* state = state_of(pointer_window_);
     if (state == nullptr) return;
-    state->pointer_x = x;
-    state->pointer_y = y;
-    OnCursorRequest(pointer_window_);
+    // Entering at a point is the pointer's move to it, as a motion into the window is on X11.
+    on_pointer_motion(x, y);
 }
 
 void wayland_platform::on_pointer_leave(wl_surface* surface) {
