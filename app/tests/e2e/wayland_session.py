@@ -30,8 +30,9 @@ def sway_views():
 
 def wtype(*arguments):
     """Types through a virtual keyboard of its own. The seat has a keyboard only while one
-    exists: the pause lets the window take the new keyboard before the first key."""
-    subprocess.run(["wtype", "-s", "300", *arguments], check=True, timeout=20)
+    exists: the first pause lets the window take the new keyboard before the first key, the last
+    one lets a frame read the keys before the keyboard (and with it the focus) goes."""
+    subprocess.run(["wtype", "-s", "300", *arguments, "-s", "200"], check=True, timeout=20)
 
 
 class VirtualPointer:
@@ -40,16 +41,24 @@ class VirtualPointer:
 
     def __init__(self, seconds=600):
         self.process = subprocess.Popen([os.environ["NEVRANE_WAYLAND_TEST_SEAT"], "pointer", str(seconds)],
-                                        stdout=subprocess.PIPE, text=True)
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         if self.process.stdout.readline().strip() != "ready":
             raise AssertionError("the virtual pointer did not start")
         wait_until(lambda: any(seat["capabilities"] & 1
                                for seat in json.loads(swaymsg("-t", "get_seats", "-r").stdout)), 5)
 
+    def motion(self, dx, dy):
+        """Moves the pointer as a device does (sway's interactive moves follow this motion)."""
+        self.process.stdin.write("motion %s %s\n" % (dx, dy))
+        self.process.stdin.flush()
+        if self.process.stdout.readline().strip() != "done":
+            raise AssertionError("the virtual pointer did not move")
+
     def stop(self):
         self.process.terminate()
         self.process.wait()
         self.process.stdout.close()
+        self.process.stdin.close()
 
 
 class WaylandWindow(PrintingWindow):

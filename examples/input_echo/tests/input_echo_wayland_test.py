@@ -3,10 +3,11 @@ dead-key composition typed through wtype's virtual keyboard, pointer moves, clic
 notch through sway's cursor, and the two ways to end it (Escape, the compositor's close)."""
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "app", "tests", "e2e"))
-from wayland_session import VirtualPointer, WaylandWindow, swaymsg, wtype  # noqa: E402
+from wayland_session import VirtualPointer, WaylandWindow, swaymsg, wait_until, wtype  # noqa: E402
 
 INPUT_ECHO = os.environ["NEVRANE_INPUT_ECHO"]
 TITLE = "Nevrane / Input echo"
@@ -67,6 +68,30 @@ class InputEchoWaylandTest(unittest.TestCase):
         # sway turns a press of button 4 into one notch of the wheel (and its release into another).
         echo.press("button4")
         echo.expect("pointer 203 1 300 420 0")
+
+    def test_the_border_resizes_the_window_and_the_caption_moves_it(self):
+        echo = self.start()
+        left, top = echo.client_origin()
+        # The bottom-right corner: the compositor resizes, the canvas follows its configure. The
+        # program asks for the resize when it reads the press: the pointer moves after that.
+        echo.move(996, 696)
+        echo.press()
+        time.sleep(0.3)
+        self.pointer.motion(50, 40)
+        echo.release()
+        wait_until(lambda: echo.client_size() != (1000, 700), 5)
+        self.assertEqual(echo.client_size(), (1050, 740))
+        self.assertEqual(echo.client_origin(), (left, top))
+        echo.move(300, 20)
+        echo.press()
+        time.sleep(0.3)
+        self.pointer.motion(-60, -40)
+        echo.release()
+        wait_until(lambda: echo.client_origin() != (left, top), 5)
+        self.assertEqual(echo.client_origin(), (left - 60, top - 40))
+        self.assertEqual(echo.client_size(), (1050, 740))
+        # Neither press reached the program.
+        self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("pointer 201")], [])
 
     def test_the_compositor_close_ends_with_status_0(self):
         echo = self.start()

@@ -1,6 +1,7 @@
 // A test-side client that gives sway's seat the devices tests drive: `pointer SECONDS` keeps a
 // virtual pointer (so the seat has a pointer and sway's cursor commands reach clients) for that
-// long; `input-method PREEDIT COMMIT` waits for a text input to be enabled, sends the pre-edit
+// long, and moves it by the lines "motion DX DY" read from standard input (sway's own cursor
+// commands move the cursor without driving its interactive moves and resizes); `input-method PREEDIT COMMIT` waits for a text input to be enabled, sends the pre-edit
 // with its cursor at the end, then the commit, and exits 0 (2 when no text input was enabled
 // within five seconds).
 #include <wayland-client.h>
@@ -93,7 +94,31 @@ int main(int argc, char** argv) {
             zwlr_virtual_pointer_manager_v1_create_virtual_pointer(found.pointers, found.seat);
         std::printf("ready\n");
         std::fflush(stdout);
-        Serve(display, std::chrono::milliseconds(static_cast<long>(std::atof(argv[2]) * 1000)));
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<long>(std::atof(argv[2]) * 1000));
+        std::uint32_t time = 1;
+        bool input_open = true;
+        while (std::chrono::steady_clock::now() < end) {
+            wl_display_flush(display);
+            pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {0, static_cast<short>(input_open ? POLLIN : 0), 0}};
+            if (poll(fds, 2, 20) <= 0) continue;
+            if ((fds[0].revents & POLLIN) != 0 && wl_display_dispatch(display) < 0) break;
+            if ((fds[1].revents & (POLLIN | POLLHUP)) == 0) continue;
+            char line[128] = {};
+            if (std::fgets(line, sizeof line, stdin) == nullptr) {
+                input_open = false;
+                continue;
+            }
+            double dx = 0;
+            double dy = 0;
+            if (std::sscanf(line, "motion %lf %lf", &dx, &dy) == 2) {
+                zwlr_virtual_pointer_v1_motion(pointer, time++, wl_fixed_from_double(dx), wl_fixed_from_double(dy));
+                zwlr_virtual_pointer_v1_frame(pointer);
+                wl_display_roundtrip(display);
+                std::printf("done\n");
+                std::fflush(stdout);
+            }
+        }
         zwlr_virtual_pointer_v1_destroy(pointer);
     } else if (command == "input-method" && argc >= 4) {
         if (found.input_methods == nullptr) return 1;
