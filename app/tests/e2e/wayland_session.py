@@ -4,7 +4,10 @@ wtype, the pointer moved and clicked with sway's own cursor commands."""
 import json
 import os
 import subprocess
+import tempfile
 import time
+
+import png_pixels
 
 from x11_session import PrintingWindow, wait_until
 
@@ -105,8 +108,21 @@ class WaylandWindow(PrintingWindow):
     def release(self, button="button1"):
         swaymsg("seat", "seat0", "cursor", "release", button)
 
-    def click(self, x, y, button="button1"):
+    def click(self, x, y, button="button1", hold=0.15):
+        """A click held like a person's, so that a program polling the button once a frame sees it."""
         self.move(x, y)
         self.press(button)
-        time.sleep(0.05)
+        time.sleep(hold)
         self.release(button)
+
+    def capture(self):
+        """The client area's pixels, read from the compositor with grim."""
+        left, top = self.client_origin()
+        width, height = self.client_size()
+        with tempfile.NamedTemporaryFile(suffix=".png") as shot:
+            subprocess.run(["grim", "-g", "%d,%d %dx%d" % (left, top, width, height), shot.name], check=True,
+                           timeout=20)
+            return png_pixels.read(shot.name)
+
+    def key(self, name):
+        wtype("-k", name)

@@ -104,7 +104,7 @@ public:
     bool dispatch_next_event() override;
     void sleep_milliseconds(int milliseconds) override;
 
-    native_window foreground_window() override { return keyboard_window_; }
+    native_window foreground_window() override;
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
     bool button_down(std::uint32_t button) override { return (held_buttons_ & button) != 0; }
@@ -161,6 +161,8 @@ private:
     // The first single-sampled config whose channel sizes are exactly the ones asked for.
     EGLConfig first_config(const std::vector<EGLint>& attributes);
     bool translate_format_attributes(const int* attributes, std::vector<EGLint>& egl);
+    // Sets the current buffer's alpha to 1, leaving colours and OpenGL state as they were.
+    void fill_opaque_alpha();
 
     // Events: reads what the connection has, dispatches it; a lost connection ends the process
     // as on X11.
@@ -192,6 +194,7 @@ private:
     EGLDisplay egl_display_ = EGL_NO_DISPLAY;
     bool egl_tried_ = false;
     bool colourspace_extension_ = false;
+    bool present_opaque_extension_ = false;
     std::unordered_set<EGLContext> contexts_;
     bool swap_interval_set_ = false;
 

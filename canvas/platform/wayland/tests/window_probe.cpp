@@ -1,6 +1,7 @@
 // Opens a canvas window, draws a few frames of one colour with a square of another, reads the
 // last one back before presenting it and prints "frame W H R G B R G B" (the size, the corner's
-// colour, the square's colour); a runtime error is printed on standard error with status 1.
+// colour, the square's colour), and saves it as a PNG file when given its path (text included);
+// a runtime error is printed on standard error with status 1.
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/canvas/drawing.h"
 #include "nevrane/runtime/runtime_error.h"
@@ -8,7 +9,7 @@
 #include <cstdio>
 #include <exception>
 
-int main() {
+int main(int argc, char** argv) {
     using namespace nevrane;
     try {
         OpenWindow("window probe", 0);
@@ -17,7 +18,9 @@ int main() {
             PumpMessages();
             BeginFrame(200, 100, 50);
             DrawRectRgba(100, 100, 50, 50, 20, 180, 90);
+            DrawTextStyled("Probe text", 200, 100, 330, 150, 139, 169);
             if (i == 4) pixels = ReadFramePixels();
+            if (i == 4 && argc > 1) SaveFramePng(argv[1]);
             EndFrame();
         }
         const auto at = [&](int x, int y) { return (static_cast<std::size_t>(y) * pixels.width + x) * 4; };

@@ -43,7 +43,9 @@ bool wayland_platform::egl_usable() {
         return false;
     }
     egl_display_ = egl;
-    colourspace_extension_ = HasExtension(wl.egl_query_string(egl, EGL_EXTENSIONS), "EGL_KHR_gl_colorspace");
+    const char* extensions = wl.egl_query_string(egl, EGL_EXTENSIONS);
+    colourspace_extension_ = HasExtension(extensions, "EGL_KHR_gl_colorspace");
+    present_opaque_extension_ = HasExtension(extensions, "EGL_EXT_present_opaque");
     return true;
 }
 
@@ -257,11 +259,16 @@ bool wayland_platform::set_format(native_surface surface, int format, const pixe
     if (config == nullptr) return false;
     const wayland_library& wl = wayland_functions();
     const auto native = reinterpret_cast<EGLNativeWindowType>(state->egl_window);
-    EGLSurface egl_surface = EGL_NO_SURFACE;
-    if (colourspace_extension()) {
-        const EGLint srgb[] = {EGL_GL_COLORSPACE_KHR, EGL_GL_COLORSPACE_SRGB_KHR, EGL_NONE};
-        egl_surface = wl.egl_create_window_surface(egl_display_, config, native, srgb);
+    // An opaque window's alpha channel is the blending's business, not the compositor's: blended
+    // edges leave alpha below 1, which the compositor would show through. Where the driver can
+    // present the buffer as opaque, it does.
+    std::vector<EGLint> attributes;
+    if (colourspace_extension()) attributes.insert(attributes.end(), {EGL_GL_COLORSPACE_KHR, EGL_GL_COLORSPACE_SRGB_KHR});
+    if (state->kind == window_kind::opaque && present_opaque_extension_) {
+        attributes.insert(attributes.end(), {EGL_PRESENT_OPAQUE_EXT, EGL_TRUE});
     }
+    attributes.push_back(EGL_NONE);
+    EGLSurface egl_surface = wl.egl_create_window_surface(egl_display_, config, native, attributes.data());
     if (egl_surface == EGL_NO_SURFACE) egl_surface = wl.egl_create_window_surface(egl_display_, config, native, nullptr);
     if (egl_surface == EGL_NO_SURFACE) return false;
     state->egl_surface = egl_surface;
@@ -331,7 +338,12 @@ void wayland_platform::swap_buffers(native_surface surface) {
     const wayland_window_state* state = state_of(surface);
     // An unmapped surface takes no buffer until the compositor configured it again.
     if (state == nullptr || state->egl_surface == EGL_NO_SURFACE || !state->configured) return;
-    wayland_functions().egl_swap_buffers(egl_display_, state->egl_surface);
+    const wayland_library& wl = wayland_functions();
+    if (state->kind == window_kind::opaque && !present_opaque_extension_ &&
+        wl.egl_get_current_surface(EGL_DRAW) == state->egl_surface) {
+        fill_opaque_alpha();
+    }
+    wl.egl_swap_buffers(egl_display_, state->egl_surface);
 }
 
 blend_func_separate_fn wayland_platform::load_blend_func_separate() {

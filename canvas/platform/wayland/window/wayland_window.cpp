@@ -287,6 +287,15 @@ bool wayland_platform::window_rect(native_window window, screen_rect& rect) {
     return true;
 }
 
+native_window wayland_platform::foreground_window() {
+    // The compositor's active toplevel is in front, keyboard or not (a seat may have none).
+    if (keyboard_window_ != native_window::none) return keyboard_window_;
+    for (const auto& entry : windows_) {
+        if (entry.second.activated) return static_cast<native_window>(entry.first);
+    }
+    return native_window::none;
+}
+
 bool wayland_platform::cursor_position(screen_point& point) {
     const wayland_window_state* state = state_of(pointer_window_);
     if (state == nullptr) return false;
