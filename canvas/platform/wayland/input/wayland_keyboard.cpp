@@ -151,6 +151,10 @@ void wayland_platform::deliver_key(native_window window, std::uint32_t key, bool
             input.key = key_for_keysym(symbols[0]);
         }
     }
+    // A modifier key's own bit is not among the modifiers held with it, as on X11.
+    if (input.key == key_code::shift) input.modifiers &= ~modifier_shift;
+    if (input.key == key_code::control) input.modifiers &= ~modifier_control;
+    if (input.key == key_code::alt) input.modifiers &= ~modifier_alt;
     OnKey(window, input);
     if (!down || key_state_ == nullptr) return;
 
