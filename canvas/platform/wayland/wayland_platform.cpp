@@ -78,6 +78,8 @@ wayland_platform::~wayland_platform() {
     }
     release_keyboard_state();
     if (xkb_ != nullptr) wl.xkb_context_unref(xkb_);
+    if (text_input_ != nullptr) zwp_text_input_v3_destroy(text_input_);
+    if (text_input_manager_ != nullptr) zwp_text_input_manager_v3_destroy(text_input_manager_);
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
     if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
     if (seat_ != nullptr) wl_seat_destroy(seat_);
@@ -101,11 +103,17 @@ void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, cons
                decoration_manager_ == nullptr) {
         decoration_manager_ =
             Bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0 &&
+               text_input_manager_ == nullptr) {
+        text_input_manager_ =
+            Bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
+        create_text_input();
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat_ == nullptr) {
         // The first seat is the user's; version 5 brings pointer frames and axis sources.
         seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 7);
         seat_name_ = name;
         wl_seat_add_listener(seat_, &kSeatListener, this);
+        create_text_input();
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         outputs_[output] = {name, 1};
@@ -129,6 +137,11 @@ void wayland_platform::on_global_remove(std::uint32_t name) {
     if (seat_ != nullptr && name == seat_name_) {
         // The seat is gone: so are its devices, and whatever they held.
         on_seat_capabilities(0);
+        if (text_input_ != nullptr) {
+            on_text_input_focus(nullptr, false);
+            zwp_text_input_v3_destroy(text_input_);
+            text_input_ = nullptr;
+        }
         wl_seat_destroy(seat_);
         seat_ = nullptr;
     }

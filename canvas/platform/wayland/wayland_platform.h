@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +45,10 @@ struct wayland_window_state {
     bool server_side_decorations = false;
     std::uint32_t scale = 1;
     std::unordered_set<wl_output*> outputs;  // the outputs the surface is on
+    // The caret's rectangle, told to the input method (height 0: not set).
+    std::int32_t caret_x = 0;
+    std::int32_t caret_y = 0;
+    std::int32_t caret_height = 0;
     // The pointer's last position over the window.
     double pointer_x = 0.0;
     double pointer_y = 0.0;
@@ -114,6 +119,8 @@ public:
 
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
 
+    void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
+
     // Protocol events, called from the listeners (public so the C callbacks reach them).
     void on_global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void on_global_remove(std::uint32_t name);
@@ -141,6 +148,11 @@ public:
     void on_axis_source(std::uint32_t source);
     void on_axis_discrete(std::uint32_t axis, std::int32_t discrete);
     void on_pointer_frame();
+
+    void on_text_input_focus(wl_surface* surface, bool entered);
+    void on_preedit(const char* text, std::int32_t caret);
+    void on_commit_string(const char* text);
+    void on_text_input_done();
 
 private:
     wayland_window_state* state_of(native_window window);
@@ -173,6 +185,7 @@ private:
     void release_keyboard_state();
     void run_key_repeat();
     std::uint32_t modifiers() const;
+    void create_text_input();
     void deliver_pointer_button(native_window window, std::uint32_t serial, std::uint32_t time,
                                 std::uint32_t button, bool press);
 
@@ -221,6 +234,14 @@ private:
     bool chrome_press_ = false;
     std::uint32_t last_caption_time_ = 0;
     native_window last_caption_window_ = native_window::none;
+
+    // Input method.
+    zwp_text_input_manager_v3* text_input_manager_ = nullptr;
+    zwp_text_input_v3* text_input_ = nullptr;
+    native_window text_input_window_ = native_window::none;
+    bool composing_ = false;
+    std::optional<wayland_pending_text> pending_preedit_;
+    std::optional<std::string> pending_commit_;
 
     // Lifecycle.
     std::unique_ptr<x11_session_services> session_services_;

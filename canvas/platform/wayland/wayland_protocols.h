@@ -13,5 +13,6 @@
 
 #include <wayland-client-protocol.h>
 
+#include "text-input-unstable-v3-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"

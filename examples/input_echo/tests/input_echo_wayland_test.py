@@ -1,7 +1,9 @@
 """input_echo on a private headless sway (run under scripts/with_wayland.sh): keys and a
-dead-key composition typed through wtype's virtual keyboard, pointer moves, clicks and a wheel
+dead-key composition typed through wtype's virtual keyboard, a pre-edit and a commit from a test
+input method, pointer moves, clicks and a wheel
 notch through sway's cursor, and the two ways to end it (Escape, the compositor's close)."""
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -92,6 +94,15 @@ class InputEchoWaylandTest(unittest.TestCase):
         self.assertEqual(echo.client_size(), (1050, 740))
         # Neither press reached the program.
         self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("pointer 201")], [])
+
+    def test_a_pre_edit_and_a_commit_from_an_input_method(self):
+        echo = self.start()
+        method = subprocess.run([os.environ["NEVRANE_WAYLAND_TEST_SEAT"], "input-method", "h\u00e9llo", "w\u00f6rld"],
+                                capture_output=True, text=True, timeout=20)
+        self.assertEqual(method.returncode, 0, "the input method found no enabled text input")
+        echo.expect("composition 1 h\u00e9llo")
+        echo.expect("typed w\u00f6rld")
+        echo.expect("composition 0 ")
 
     def test_the_compositor_close_ends_with_status_0(self):
         echo = self.start()

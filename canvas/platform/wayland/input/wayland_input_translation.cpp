@@ -1,6 +1,8 @@
 #include "canvas/platform/wayland/input/wayland_input_translation.h"
 
 #include "canvas/chrome/hit_zone.h"
+#include "canvas/platform/x11/input/preedit_text.h"
+#include "nevrane/runtime/unicode_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,15 @@ constexpr std::uint32_t kEdgeRight = 8;
 constexpr int kNotch = 120;
 // Surface units of finger or continuous scrolling that make one notch (the usual ten pixels).
 constexpr double kUnitsPerNotch = 10.0;
+
+std::string Utf8Of(const std::u32string& characters) {
+    std::string text;
+    for (const char32_t c : characters) {
+        char bytes[4];
+        text.append(bytes, encode_utf8(c, bytes));
+    }
+    return text;
+}
 
 std::int32_t WholePixel(double value) { return static_cast<std::int32_t>(std::floor(value)); }
 
@@ -134,6 +145,22 @@ pointer_input pen_sample(const tablet_tool_frame& frame) {
         input.pressure = static_cast<std::int32_t>(scaled);
     }
     return input;
+}
+
+// Text from the input method, with what is not text taken out and its length bounded.
+wayland_pending_text clean_input_method_text(const char* text, std::int32_t caret) {
+    wayland_pending_text clean;
+    const std::string_view raw = text != nullptr ? std::string_view(text) : std::string_view();
+    clean.text = Utf8Of(code_points_from_utf8(raw, preedit_text::kMaxCharacters));
+    // The caret counts bytes of the text as sent; it is placed after the characters before it.
+    if (caret < 0 || static_cast<std::size_t>(caret) >= raw.size()) {
+        clean.caret = static_cast<std::int32_t>(clean.text.size());
+    } else {
+        const std::string before = Utf8Of(code_points_from_utf8(raw.substr(0, static_cast<std::size_t>(caret)),
+                                                                preedit_text::kMaxCharacters));
+        clean.caret = static_cast<std::int32_t>(std::min(before.size(), clean.text.size()));
+    }
+    return clean;
 }
 
 }  // namespace nevrane

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace nevrane {
 
@@ -54,5 +55,15 @@ struct tablet_tool_frame {
 // The pen sample of the frame: down or up when the tip changed, otherwise a move, with the
 // pressure scaled to 0..1000.
 pointer_input pen_sample(const tablet_tool_frame& frame);
+
+// Pre-edit or committed text from the input method, cleaned, with its caret in bytes.
+struct wayland_pending_text {
+    std::string text;
+    std::int32_t caret = 0;
+};
+// Text of an input method: invalid UTF-8, surrogates and zero bytes are taken out and the text
+// is cut at the pre-edit's length limit; the caret (bytes of the text as sent, negative: none)
+// is moved to the same character of the clean text, or its end.
+wayland_pending_text clean_input_method_text(const char* text, std::int32_t caret);
 
 }  // namespace nevrane

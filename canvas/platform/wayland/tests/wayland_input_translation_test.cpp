@@ -146,6 +146,24 @@ TEST(WaylandButtonTranslation, LinuxButtonCodesAndRecordBits) {
               record_mouse_left | record_mouse_middle | record_mouse_control);
 }
 
+TEST(WaylandInputMethodText, TextIsCleanedBoundedAndTheCaretFollowsItsCharacter) {
+    // The caret after "h\xC3\xA9" (byte 3) stays after the same character.
+    EXPECT_EQ(clean_input_method_text("h\xC3\xA9llo", 3).text, "h\xC3\xA9llo");
+    EXPECT_EQ(clean_input_method_text("h\xC3\xA9llo", 3).caret, 3);
+    // Invalid bytes go, and the caret moves with the characters before it.
+    const wayland_pending_text invalid = clean_input_method_text("a\xFF\xFE" "bc", 4);
+    EXPECT_EQ(invalid.text, "abc");
+    EXPECT_EQ(invalid.caret, 2);
+    // No caret, or one past the text: the end.
+    EXPECT_EQ(clean_input_method_text("abc", -1).caret, 3);
+    EXPECT_EQ(clean_input_method_text("abc", 99).caret, 3);
+    EXPECT_EQ(clean_input_method_text(nullptr, 0).text, "");
+    // An oversized pre-edit is cut at the limit.
+    const std::string huge(100000, 'x');
+    EXPECT_EQ(clean_input_method_text(huge.c_str(), 50000).text.size(), 1024u);
+    EXPECT_EQ(clean_input_method_text(huge.c_str(), 50000).caret, 1024);
+}
+
 TEST(PlatformChoice, TheEnvironmentForcesABackendOrAsksForTheAutomaticChoice) {
     EXPECT_EQ(read_platform_request(nullptr), platform_request::automatic);
     EXPECT_EQ(read_platform_request(""), platform_request::automatic);

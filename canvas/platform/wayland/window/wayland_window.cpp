@@ -224,6 +224,10 @@ void wayland_platform::forget_window(native_window window) {
         repeat_.active = false;
     }
     if (pointer_window_ == window) pointer_window_ = native_window::none;
+    if (text_input_window_ == window) {
+        text_input_window_ = native_window::none;
+        composing_ = false;
+    }
     if (capture_ == window) capture_ = native_window::none;
     if (last_caption_window_ == window) last_caption_window_ = native_window::none;
     if (session_window_ == window) unregister_session_notifications(window);
