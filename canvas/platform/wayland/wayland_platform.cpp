@@ -78,6 +78,10 @@ wayland_platform::~wayland_platform() {
     }
     release_keyboard_state();
     if (xkb_ != nullptr) wl.xkb_context_unref(xkb_);
+    for (auto& offer : offer_types_) wl_data_offer_destroy(offer.first);
+    if (clipboard_source_ != nullptr) wl_data_source_destroy(clipboard_source_);
+    if (data_device_ != nullptr) wl_data_device_destroy(data_device_);
+    if (data_device_manager_ != nullptr) wl_data_device_manager_destroy(data_device_manager_);
     if (text_input_ != nullptr) zwp_text_input_v3_destroy(text_input_);
     if (text_input_manager_ != nullptr) zwp_text_input_manager_v3_destroy(text_input_manager_);
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
@@ -108,12 +112,19 @@ void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, cons
         text_input_manager_ =
             Bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
         create_text_input();
+    } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 &&
+               data_device_manager_ == nullptr) {
+        // Version 3 brings drag-and-drop actions and the drop's finish.
+        data_device_manager_ =
+            Bind<wl_data_device_manager>(registry, name, &wl_data_device_manager_interface, version, 3);
+        create_data_device();
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && seat_ == nullptr) {
         // The first seat is the user's; version 5 brings pointer frames and axis sources.
         seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 7);
         seat_name_ = name;
         wl_seat_add_listener(seat_, &kSeatListener, this);
         create_text_input();
+        create_data_device();
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         outputs_[output] = {name, 1};
@@ -137,6 +148,11 @@ void wayland_platform::on_global_remove(std::uint32_t name) {
     if (seat_ != nullptr && name == seat_name_) {
         // The seat is gone: so are its devices, and whatever they held.
         on_seat_capabilities(0);
+        if (data_device_ != nullptr) {
+            on_drag_leave();
+            wl_data_device_destroy(data_device_);
+            data_device_ = nullptr;
+        }
         if (text_input_ != nullptr) {
             on_text_input_focus(nullptr, false);
             zwp_text_input_v3_destroy(text_input_);

@@ -120,6 +120,14 @@ public:
     std::unique_ptr<text_face> create_text_face(int pixel_height, int weight) override;
 
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
+    void accept_dropped_files(native_window window) override;
+
+    native_text_block create_text_block(const std::string& utf8) override;
+    void free_text_block(native_text_block block) override;
+    bool offer_clipboard_text(native_window owner) override;
+    native_window clipboard_owner() override;
+    bool open_clipboard(native_window window) override;
+    bool set_clipboard_text(native_text_block block) override;
 
     // Protocol events, called from the listeners (public so the C callbacks reach them).
     void on_global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
@@ -148,6 +156,15 @@ public:
     void on_axis_source(std::uint32_t source);
     void on_axis_discrete(std::uint32_t axis, std::int32_t discrete);
     void on_pointer_frame();
+
+    void on_data_offer(wl_data_offer* offer);
+    void on_offer_type(wl_data_offer* offer, const char* type);
+    void on_drag_enter(std::uint32_t serial, wl_surface* surface, wl_data_offer* offer);
+    void on_drag_leave();
+    void on_drop();
+    void on_selection_offer(wl_data_offer* offer);
+    void on_source_send(wl_data_source* source, int fd);
+    void on_source_cancelled(wl_data_source* source);
 
     void on_text_input_focus(wl_surface* surface, bool entered);
     void on_preedit(const char* text, std::int32_t caret);
@@ -186,6 +203,9 @@ private:
     void run_key_repeat();
     std::uint32_t modifiers() const;
     void create_text_input();
+    void create_data_device();
+    void forget_offer(wl_data_offer* offer);
+    void forget_clipboard_window(native_window window);
     void deliver_pointer_button(native_window window, std::uint32_t serial, std::uint32_t time,
                                 std::uint32_t button, bool press);
 
@@ -234,6 +254,20 @@ private:
     bool chrome_press_ = false;
     std::uint32_t last_caption_time_ = 0;
     native_window last_caption_window_ = native_window::none;
+
+    // Drops and the clipboard offer.
+    wl_data_device_manager* data_device_manager_ = nullptr;
+    wl_data_device* data_device_ = nullptr;
+    std::unordered_map<wl_data_offer*, std::unordered_set<std::string>> offer_types_;
+    wl_data_offer* drag_offer_ = nullptr;
+    native_window drag_window_ = native_window::none;
+    std::unordered_set<native_window> drop_windows_;
+    std::uint32_t input_serial_ = 0;  // of the latest key, button or keyboard focus
+    std::unordered_map<std::uintptr_t, std::string> text_blocks_;
+    std::uintptr_t next_text_block_ = 1;
+    wl_data_source* clipboard_source_ = nullptr;
+    native_window clipboard_window_ = native_window::none;
+    std::optional<std::string> clipboard_text_;
 
     // Input method.
     zwp_text_input_manager_v3* text_input_manager_ = nullptr;

@@ -1,6 +1,6 @@
 """input_echo on a private headless sway (run under scripts/with_wayland.sh): keys and a
 dead-key composition typed through wtype's virtual keyboard, a pre-edit and a commit from a test
-input method, pointer moves, clicks and a wheel
+input method, the clipboard offer read by wl-paste, pointer moves, clicks and a wheel
 notch through sway's cursor, and the two ways to end it (Escape, the compositor's close)."""
 import os
 import subprocess
@@ -103,6 +103,19 @@ class InputEchoWaylandTest(unittest.TestCase):
         echo.expect("composition 1 h\u00e9llo")
         echo.expect("typed w\u00f6rld")
         echo.expect("composition 0 ")
+
+    def test_the_clipboard_offer_is_rendered_when_wl_paste_asks_and_once(self):
+        echo = self.start()
+        wtype("-k", "c")
+        echo.expect("typed c")  # the frame that read C made the offer
+        for _ in range(2):
+            pasted = subprocess.run(["wl-paste", "--no-newline"], capture_output=True, text=True, timeout=10)
+            self.assertEqual(pasted.stdout, "nevrane clipboard")
+        # Rendered on the first request; the second is served from that one rendering.
+        echo.expect("clipboard 2 1")
+        wtype("-k", "Escape")
+        self.assertEqual(echo.finish(), 0)
+        self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("clipboard")], [])
 
     def test_the_compositor_close_ends_with_status_0(self):
         echo = self.start()

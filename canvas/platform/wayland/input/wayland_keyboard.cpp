@@ -76,9 +76,10 @@ void wayland_platform::on_keymap(std::uint32_t format, int fd, std::uint32_t siz
     if (compose_table_ != nullptr) compose_state_ = wl.xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
 }
 
-void wayland_platform::on_keyboard_enter(std::uint32_t, wl_surface* surface) {
+void wayland_platform::on_keyboard_enter(std::uint32_t serial, wl_surface* surface) {
     const native_window window = window_of(surface);
     if (window == native_window::none) return;
+    input_serial_ = serial;
     keyboard_window_ = window;
     keys_down_.clear();
     OnWindowFocus(window, true);
@@ -113,9 +114,10 @@ std::uint32_t wayland_platform::modifiers() const {
     return bits;
 }
 
-void wayland_platform::on_key(std::uint32_t, std::uint32_t key, std::uint32_t state) {
+void wayland_platform::on_key(std::uint32_t serial, std::uint32_t key, std::uint32_t state) {
     const native_window window = keyboard_window_;
     if (state_of(window) == nullptr) return;
+    input_serial_ = serial;
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     const bool repeat = down && keys_down_.count(key) != 0;
     if (down) {

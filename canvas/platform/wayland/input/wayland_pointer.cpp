@@ -120,6 +120,7 @@ void wayland_platform::on_pointer_motion(double x, double y) {
 void wayland_platform::on_pointer_button(std::uint32_t serial, std::uint32_t time, std::uint32_t button,
                                          std::uint32_t state) {
     const bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (state_of(pointer_window_) != nullptr) input_serial_ = serial;
     deliver_pointer_button(pointer_window_, serial, time, button, press);
 }
 

@@ -206,6 +206,9 @@ void wayland_platform::destroy_window(native_window window) {
 void wayland_platform::forget_window(native_window window) {
     wayland_window_state* state = state_of(window);
     if (state == nullptr) return;
+    forget_clipboard_window(window);
+    drop_windows_.erase(window);
+    if (drag_window_ == window) drag_window_ = native_window::none;
     const wayland_library& wl = wayland_functions();
     if (state->egl_surface != EGL_NO_SURFACE) {
         if (wl.egl_get_current_surface(EGL_DRAW) == state->egl_surface) {
