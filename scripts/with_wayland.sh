@@ -19,6 +19,8 @@ config="${runtime_dir}/config"
   echo "output HEADLESS-1 resolution 1280x800 position 0 0"
   echo "default_border none"
   echo "focus_follows_mouse no"
+  # Without a seat configuration sway activates no pointer constraint.
+  echo "seat * pointer_constraint enable"
   # Canvas windows keep the size they ask for, as on X11.
   echo "for_window [app_id=\"ovra_window_input_canvas.*\"] floating enable"
   if [[ -n "$extra_config" ]]; then cat "$extra_config"; fi

@@ -78,6 +78,13 @@ wayland_platform::~wayland_platform() {
     }
     release_keyboard_state();
     if (xkb_ != nullptr) wl.xkb_context_unref(xkb_);
+    if (locked_pointer_ != nullptr) zwp_locked_pointer_v1_destroy(locked_pointer_);
+    if (relative_pointer_ != nullptr) zwp_relative_pointer_v1_destroy(relative_pointer_);
+    if (pointer_constraints_ != nullptr) zwp_pointer_constraints_v1_destroy(pointer_constraints_);
+    if (relative_pointer_manager_ != nullptr) zwp_relative_pointer_manager_v1_destroy(relative_pointer_manager_);
+    if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
+    // The cursor theme's buffers go with the connection (its library is not kept for the end).
+    if (shm_ != nullptr) wl_shm_destroy(shm_);
     for (auto& offer : offer_types_) wl_data_offer_destroy(offer.first);
     if (clipboard_source_ != nullptr) wl_data_source_destroy(clipboard_source_);
     if (data_device_ != nullptr) wl_data_device_destroy(data_device_);
@@ -112,6 +119,16 @@ void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, cons
         text_input_manager_ =
             Bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
         create_text_input();
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && shm_ == nullptr) {
+        shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+    } else if (std::strcmp(interface, zwp_pointer_constraints_v1_interface.name) == 0 &&
+               pointer_constraints_ == nullptr) {
+        pointer_constraints_ =
+            Bind<zwp_pointer_constraints_v1>(registry, name, &zwp_pointer_constraints_v1_interface, version, 1);
+    } else if (std::strcmp(interface, zwp_relative_pointer_manager_v1_interface.name) == 0 &&
+               relative_pointer_manager_ == nullptr) {
+        relative_pointer_manager_ = Bind<zwp_relative_pointer_manager_v1>(
+            registry, name, &zwp_relative_pointer_manager_v1_interface, version, 1);
     } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 &&
                data_device_manager_ == nullptr) {
         // Version 3 brings drag-and-drop actions and the drop's finish.

@@ -9,6 +9,8 @@
 #include "canvas/platform/wayland/wayland_protocols.h"
 #include "canvas/platform/x11/services/x11_session_services.h"
 
+#include <wayland-cursor.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -113,6 +115,7 @@ public:
     bool cursor_position(screen_point& point) override;
     bool screen_to_client(native_window window, screen_point& point) override;
     bool button_down(std::uint32_t button) override { return (held_buttons_ & button) != 0; }
+    void set_cursor(cursor_shape shape) override;
     void set_capture(native_window window) override { capture_ = window; }
     void release_capture() override { capture_ = native_window::none; }
     native_window capture_window() override { return capture_; }
@@ -121,6 +124,13 @@ public:
 
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
     void accept_dropped_files(native_window window) override;
+
+    bool client_rect_on_screen(native_window window, screen_rect& area) override;
+    bool clip_cursor(native_window window, const screen_rect& area) override;
+    void unclip_cursor() override;
+    void hide_cursor(native_window window) override;
+    bool register_raw_mouse(native_window window) override;
+    void unregister_raw_mouse() override;
 
     native_text_block create_text_block(const std::string& utf8) override;
     void free_text_block(native_text_block block) override;
@@ -156,6 +166,8 @@ public:
     void on_axis_source(std::uint32_t source);
     void on_axis_discrete(std::uint32_t axis, std::int32_t discrete);
     void on_pointer_frame();
+
+    void on_relative_motion(double dx, double dy);
 
     void on_data_offer(wl_data_offer* offer);
     void on_offer_type(wl_data_offer* offer, const char* type);
@@ -203,6 +215,8 @@ private:
     void run_key_repeat();
     std::uint32_t modifiers() const;
     void create_text_input();
+    // The pointer object changed: the lock and the relative motion are made anew on the new one.
+    void pointer_devices_changed();
     void create_data_device();
     void forget_offer(wl_data_offer* offer);
     void forget_clipboard_window(native_window window);
@@ -254,6 +268,23 @@ private:
     bool chrome_press_ = false;
     std::uint32_t last_caption_time_ = 0;
     native_window last_caption_window_ = native_window::none;
+
+    // Cursor images.
+    wl_shm* shm_ = nullptr;
+    wl_cursor_theme* cursor_theme_ = nullptr;
+    wl_surface* cursor_surface_ = nullptr;
+    std::optional<cursor_shape> shown_cursor_;  // none while hidden or unknown
+    std::uint32_t shown_cursor_serial_ = 0;
+
+    // Pointer lock and relative motion.
+    zwp_pointer_constraints_v1* pointer_constraints_ = nullptr;
+    zwp_relative_pointer_manager_v1* relative_pointer_manager_ = nullptr;
+    zwp_locked_pointer_v1* locked_pointer_ = nullptr;
+    zwp_relative_pointer_v1* relative_pointer_ = nullptr;
+    native_window lock_window_ = native_window::none;
+    native_window raw_window_ = native_window::none;
+    double raw_remainder_x_ = 0.0;
+    double raw_remainder_y_ = 0.0;
 
     // Drops and the clipboard offer.
     wl_data_device_manager* data_device_manager_ = nullptr;

@@ -1,6 +1,6 @@
 """input_echo on a private headless sway (run under scripts/with_wayland.sh): keys and a
 dead-key composition typed through wtype's virtual keyboard, a pre-edit and a commit from a test
-input method, the clipboard offer read by wl-paste, pointer moves, clicks and a wheel
+input method, the clipboard offer read by wl-paste, the pointer lock with relative motion summed exactly, pointer moves, clicks and a wheel
 notch through sway's cursor, and the two ways to end it (Escape, the compositor's close)."""
 import os
 import subprocess
@@ -116,6 +116,23 @@ class InputEchoWaylandTest(unittest.TestCase):
         wtype("-k", "Escape")
         self.assertEqual(echo.finish(), 0)
         self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("clipboard")], [])
+
+    def test_the_pointer_lock_sums_relative_motion_exactly(self):
+        echo = self.start()
+        echo.move(500, 350)
+        echo.expect("pointer 200 1 500 350 0")
+        wtype("-k", "l")
+        echo.expect("typed l")
+        time.sleep(0.3)  # the lock takes effect with the window's next frame
+        # Half pixels are carried over, not lost: the sums are exact.
+        for dx, dy in ((7, -3), (5, 4), (0.5, 0), (0.5, -0.5), (0, -0.5)):
+            self.pointer.motion(dx, dy)
+        total = [0, 0]
+        while total != [13, 0]:
+            line = echo.expect(lambda text: text.startswith("motion "), 5)
+            total = [a + int(b) for a, b in zip(total, line.split()[1:])]
+        # The locked pointer itself never moved.
+        self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("pointer 200")], [])
 
     def test_the_compositor_close_ends_with_status_0(self):
         echo = self.start()

@@ -80,9 +80,10 @@ void wayland_platform::on_keyboard_enter(std::uint32_t serial, wl_surface* surfa
     const native_window window = window_of(surface);
     if (window == native_window::none) return;
     input_serial_ = serial;
+    // The window's focus is its toplevel's activated state (a seat may have no keyboard at all);
+    // the keyboard only says where keys go.
     keyboard_window_ = window;
     keys_down_.clear();
-    OnWindowFocus(window, true);
 }
 
 void wayland_platform::on_keyboard_leave(wl_surface* surface) {
@@ -95,7 +96,6 @@ void wayland_platform::on_keyboard_leave(wl_surface* surface) {
     keys_down_.clear();
     repeat_.active = false;
     if (compose_state_ != nullptr) wayland_functions().xkb_compose_state_reset(compose_state_);
-    OnWindowFocus(window, false);
 }
 
 std::uint32_t wayland_platform::modifiers() const {

@@ -67,22 +67,20 @@ void wayland_platform::on_seat_capabilities(std::uint32_t capabilities) {
     } else if (!keyboard && keyboard_ != nullptr) {
         wl_keyboard_destroy(keyboard_);
         keyboard_ = nullptr;
-        if (keyboard_window_ != native_window::none) {
-            const native_window window = keyboard_window_;
-            keyboard_window_ = native_window::none;
-            repeat_.active = false;
-            keys_down_.clear();
-            OnWindowFocus(window, false);
-        }
+        keyboard_window_ = native_window::none;
+        repeat_.active = false;
+        keys_down_.clear();
     }
     if (pointer && pointer_ == nullptr && seat_ != nullptr) {
         pointer_ = wl_seat_get_pointer(seat_);
         wl_pointer_add_listener(pointer_, &kPointerListener, this);
+        pointer_devices_changed();
     } else if (!pointer && pointer_ != nullptr) {
         wl_pointer_destroy(pointer_);
         pointer_ = nullptr;
         pointer_window_ = native_window::none;
         held_buttons_ = 0;
+        pointer_devices_changed();
     }
 }
 
@@ -91,6 +89,9 @@ void wayland_platform::on_pointer_enter(std::uint32_t serial, wl_surface* surfac
     pointer_window_ = window_of(surface);
     wayland_window_state* state = state_of(pointer_window_);
     if (state == nullptr) return;
+    // The image is the client's to set on every entry.
+    shown_cursor_.reset();
+    if (!OnCursorRequest(pointer_window_)) set_cursor(cursor_shape::arrow);
     // Entering at a point is the pointer's move to it, as a motion into the window is on X11.
     on_pointer_motion(x, y);
 }
@@ -107,7 +108,7 @@ void wayland_platform::on_pointer_motion(double x, double y) {
     if (state == nullptr) return;
     state->pointer_x = x;
     state->pointer_y = y;
-    if (capture_ == native_window::none) OnCursorRequest(pointer_window_);
+    if (capture_ == native_window::none && !OnCursorRequest(pointer_window_)) set_cursor(cursor_shape::arrow);
     pointer_input input;
     input.action = pointer_input_action::move;
     input.client_x = input.raw_x = WholePixel(x);

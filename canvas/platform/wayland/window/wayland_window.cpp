@@ -145,6 +145,7 @@ void wayland_platform::on_surface_configure(xdg_surface* shell_surface, std::uin
     }
     if (state->pending_activated != state->activated) {
         state->activated = state->pending_activated;
+        OnWindowFocus(window, state->activated);
         // Activation is the application's when any of its toplevels is active.
         bool any_active = false;
         for (const auto& entry : windows_) any_active = any_active || entry.second.activated;
@@ -207,6 +208,8 @@ void wayland_platform::forget_window(native_window window) {
     wayland_window_state* state = state_of(window);
     if (state == nullptr) return;
     forget_clipboard_window(window);
+    if (lock_window_ == window) unclip_cursor();
+    if (raw_window_ == window) unregister_raw_mouse();
     drop_windows_.erase(window);
     if (drag_window_ == window) drag_window_ = native_window::none;
     const wayland_library& wl = wayland_functions();
