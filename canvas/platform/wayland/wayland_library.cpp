@@ -1,6 +1,8 @@
 #include "canvas/platform/wayland/wayland_library.h"
 
-#include <dlfcn.h>
+#include "canvas/platform/loading/runtime_library.h"
+#include "canvas/platform/opengl/gl_functions.h"
+#include "nevrane/runtime/runtime_error.h"
 
 #include <mutex>
 
@@ -12,32 +14,39 @@ wayland_library loaded{};
 const wayland_library* loaded_table = nullptr;
 std::string load_failure;
 
-// Looks up each function of one library; the first missing name is the failure.
+// Looks up each function of one library; the first missing name is the failure. The backend
+// tells a missing library apart from an unusable one only by the text: it then tries X11.
 class library_reader {
 public:
-    library_reader(const char* soname, std::string& failure) : soname_(soname), failure_(failure) {
-        handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr && failure_.empty()) failure_ = std::string(soname) + " could not be loaded";
+    // The library lives for the rest of the process: the pointers read from it stay in use.
+    library_reader(const runtime_library& library, std::string& failure) : library_(library), failure_(failure) {
+        if (!library_.loaded() && failure_.empty()) failure_ = library_.name() + " could not be loaded";
     }
     template <typename Function>
     void read(Function& slot, const char* name) {
-        slot = nullptr;
-        if (handle_ == nullptr) return;
-        void* symbol = dlsym(handle_, name);
-        if (symbol == nullptr && failure_.empty()) failure_ = std::string(soname_) + " lacks " + name;
-        slot = reinterpret_cast<Function>(symbol);
+        slot = reinterpret_cast<Function>(library_.symbol(name));
+        if (library_.loaded() && slot == nullptr && failure_.empty()) failure_ = library_.name() + " lacks " + name;
     }
 
 private:
-    const char* soname_;
+    const runtime_library& library_;
     std::string& failure_;
-    void* handle_ = nullptr;  // kept open for the life of the process
 };
+
+// The OpenGL functions of an EGL context come from the window-system-neutral OpenGL library;
+// EGL's lookup finds what a driver adds.
+void* GlFunction(const char* name) {
+    static const runtime_library opengl{"libOpenGL.so.0"};
+    if (void* address = opengl.symbol(name)) return address;
+    const auto lookup = loaded.egl_get_proc_address;
+    return lookup != nullptr ? reinterpret_cast<void*>(lookup(name)) : nullptr;
+}
 
 void Load() {
     std::string failure;
     wayland_library& t = loaded;
-    library_reader client("libwayland-client.so.0", failure);
+    static const runtime_library client_library{"libwayland-client.so.0"};
+    library_reader client(client_library, failure);
     client.read(t.display_connect, "wl_display_connect");
     client.read(t.display_disconnect, "wl_display_disconnect");
     client.read(t.display_get_fd, "wl_display_get_fd");
@@ -55,12 +64,14 @@ void Load() {
     client.read(t.proxy_set_user_data, "wl_proxy_set_user_data");
     client.read(t.proxy_get_user_data, "wl_proxy_get_user_data");
 
-    library_reader egl_window("libwayland-egl.so.1", failure);
+    static const runtime_library egl_window_library{"libwayland-egl.so.1"};
+    library_reader egl_window(egl_window_library, failure);
     egl_window.read(t.egl_window_create, "wl_egl_window_create");
     egl_window.read(t.egl_window_destroy, "wl_egl_window_destroy");
     egl_window.read(t.egl_window_resize, "wl_egl_window_resize");
 
-    library_reader egl("libEGL.so.1", failure);
+    static const runtime_library egl_library{"libEGL.so.1"};
+    library_reader egl(egl_library, failure);
     egl.read(t.egl_get_proc_address, "eglGetProcAddress");
     egl.read(t.egl_get_error, "eglGetError");
     egl.read(t.egl_initialize, "eglInitialize");
@@ -84,7 +95,8 @@ void Load() {
         if (t.egl_get_platform_display == nullptr && failure.empty()) failure = "EGL has no platform displays";
     }
 
-    library_reader xkb("libxkbcommon.so.0", failure);
+    static const runtime_library xkb_library{"libxkbcommon.so.0"};
+    library_reader xkb(xkb_library, failure);
     xkb.read(t.xkb_context_new, "xkb_context_new");
     xkb.read(t.xkb_context_unref, "xkb_context_unref");
     xkb.read(t.xkb_keymap_new_from_string, "xkb_keymap_new_from_string");
@@ -105,6 +117,14 @@ void Load() {
     xkb.read(t.xkb_compose_state_reset, "xkb_compose_state_reset");
     xkb.read(t.xkb_compose_state_get_status, "xkb_compose_state_get_status");
     xkb.read(t.xkb_compose_state_get_utf8, "xkb_compose_state_get_utf8");
+
+    if (failure.empty()) {
+        try {
+            load_gl_functions(GlFunction, "libOpenGL.so.0");
+        } catch (const kelm_runtime_exception& error) {
+            failure = error.what();
+        }
+    }
 
     load_failure = failure;
     if (failure.empty()) loaded_table = &loaded;

@@ -2,6 +2,7 @@
 
 #include "canvas/platform/loading/runtime_library.h"
 #include "canvas/platform/opengl/gl_functions.h"
+#include "nevrane/runtime/runtime_error.h"
 
 namespace nevrane {
 
@@ -37,28 +38,39 @@ void load_x11_libraries() {
     static const runtime_library xlib{"libX11.so.6"};
     static const runtime_library xrandr{"libXrandr.so.2"};
     static const runtime_library xi{"libXi.so.6"};
-    static const runtime_library sm{"libSM.so.6"};
-    static const runtime_library ice{"libICE.so.6"};
 #define NEVRANE_FILL_XLIB(name) xlib.bind(name, #name);
 #define NEVRANE_FILL_XRANDR(name) xrandr.bind(name, #name);
 #define NEVRANE_FILL_XI(name) xi.bind(name, #name);
-#define NEVRANE_FILL_SM(name) sm.bind(name, #name);
-#define NEVRANE_FILL_ICE(name) ice.bind(name, #name);
 #define NEVRANE_FILL_GLX(name) GlLibrary().bind(name, #name);
     NEVRANE_XLIB_FUNCTIONS(NEVRANE_FILL_XLIB)
     NEVRANE_XRANDR_FUNCTIONS(NEVRANE_FILL_XRANDR)
     NEVRANE_XI_FUNCTIONS(NEVRANE_FILL_XI)
-    NEVRANE_SM_FUNCTIONS(NEVRANE_FILL_SM)
-    NEVRANE_ICE_FUNCTIONS(NEVRANE_FILL_ICE)
     NEVRANE_GLX_FUNCTIONS(NEVRANE_FILL_GLX)
 #undef NEVRANE_FILL_XLIB
 #undef NEVRANE_FILL_XRANDR
 #undef NEVRANE_FILL_XI
-#undef NEVRANE_FILL_SM
-#undef NEVRANE_FILL_ICE
 #undef NEVRANE_FILL_GLX
     load_gl_functions(GlFunction, GlLibrary().name());
     loaded = true;
+}
+
+bool load_session_manager_libraries() {
+    static const bool loaded_once = [] {
+        static const runtime_library sm{"libSM.so.6"};
+        static const runtime_library ice{"libICE.so.6"};
+        try {
+#define NEVRANE_FILL_SM(name) sm.bind(name, #name);
+#define NEVRANE_FILL_ICE(name) ice.bind(name, #name);
+            NEVRANE_SM_FUNCTIONS(NEVRANE_FILL_SM)
+            NEVRANE_ICE_FUNCTIONS(NEVRANE_FILL_ICE)
+#undef NEVRANE_FILL_SM
+#undef NEVRANE_FILL_ICE
+        } catch (const kelm_runtime_exception&) {
+            return false;
+        }
+        return true;
+    }();
+    return loaded_once;
 }
 
 }  // namespace nevrane

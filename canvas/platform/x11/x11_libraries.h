@@ -16,7 +16,7 @@
 
 // clang-format off
 #define NEVRANE_XLIB_FUNCTIONS(F) \
-    F(XChangeProperty) F(XCheckIfEvent) F(XCloseDisplay) F(XCloseIM) F(XConvertSelection) \
+    F(XAllocSizeHints) F(XChangeProperty) F(XCheckIfEvent) F(XCloseDisplay) F(XCloseIM) F(XConvertSelection) \
     F(XCreateBitmapFromData) F(XCreateColormap) F(XCreateFontCursor) F(XCreateGC) F(XCreateIC) \
     F(XCreateImage) F(XCreatePixmapCursor) F(XCreateWindow) F(XDefineCursor) F(XDeleteProperty) \
     F(XDestroyIC) F(XDestroyWindow) F(XEventsQueued) F(XFilterEvent) F(XFlush) F(XFree) \
@@ -25,10 +25,10 @@
     F(XGetWindowAttributes) F(XGetWindowProperty) F(XGrabPointer) F(XIconifyWindow) F(XIfEvent) \
     F(XInternAtom) F(XLookupKeysym) F(XLookupString) F(XMapRaised) F(XMatchVisualInfo) \
     F(XMaxRequestSize) F(XMoveResizeWindow) F(XNextEvent) F(XOpenDisplay) F(XOpenIM) F(XPeekEvent) \
-    F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XQueryTree) \
+    F(XPending) F(XPutImage) F(XQueryExtension) F(XQueryPointer) F(XQueryTree) F(XRaiseWindow) \
     F(XRefreshKeyboardMapping) F(XSelectInput) F(XSendEvent) F(XSetClassHint) F(XSetErrorHandler) \
     F(XSetICFocus) F(XSetICValues) F(XSetIMValues) F(XSetIOErrorHandler) F(XSetInputFocus) \
-    F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) \
+    F(XSetLocaleModifiers) F(XSetSelectionOwner) F(XSetTransientForHint) F(XSetWMHints) F(XSetWMNormalHints) \
     F(XSetWMProtocols) F(XSupportsLocale) F(XSync) F(XTranslateCoordinates) F(XUngrabPointer) \
     F(XUnsetICFocus) F(XVaCreateNestedList) F(XVisualIDFromVisual) F(XWithdrawWindow) \
     F(XkbSetDetectableAutoRepeat) F(XrmDestroyDatabase) F(XrmGetResource) F(XrmGetStringDatabase) \
@@ -61,5 +61,10 @@ NEVRANE_GLX_FUNCTIONS(NEVRANE_DECLARE_X11_FUNCTION)
 // once per process; later calls return at once. Raises the canvas's error naming the library or
 // the function that is missing, and tries again on the next call.
 void load_x11_libraries();
+
+// Opens the session manager's libraries (SM and ICE) and fills their pointers above, once per
+// process; false when either is missing. The session services need them under any window
+// system, and only they do.
+bool load_session_manager_libraries();
 
 }  // namespace nevrane

@@ -39,7 +39,16 @@ const char* CursorName(cursor_shape shape) {
             return "bottom_right_corner";
         case cursor_shape::size_north_east_south_west:
             return "bottom_left_corner";
+        case cursor_shape::text:
+            return "xterm";
+        case cursor_shape::hand:
+            return "hand2";
+        case cursor_shape::crosshair:
+            return "crosshair";
+        case cursor_shape::not_allowed:
+            return "not-allowed";
         case cursor_shape::arrow:
+        case cursor_shape::hidden:
             break;
     }
     return "left_ptr";
@@ -49,6 +58,10 @@ const char* CursorName(cursor_shape shape) {
 
 void wayland_platform::set_cursor(cursor_shape shape) {
     if (pointer_ == nullptr || state_of(pointer_window_) == nullptr) return;
+    if (shape == cursor_shape::hidden) {
+        hide_cursor(pointer_window_);
+        return;
+    }
     // Every motion asks again: the image is sent only when it changes.
     if (shown_cursor_ == shape && shown_cursor_serial_ == pointer_serial_) return;
     const cursor_library& library = CursorLibrary();

@@ -60,10 +60,12 @@ std::string LoginSessionPath(const std::string& session_id) {
 }
 
 x11_session_services::x11_session_services(post_fn post) : post_(std::move(post)) {
-    IceInitThreads();
-    IceSetErrorHandler(&QuietIceError);
-    IceSetIOErrorHandler(&QuietIceIoError);
-    SmcSetErrorHandler(&QuietSmcError);
+    if (load_session_manager_libraries()) {
+        IceInitThreads();
+        IceSetErrorHandler(&QuietIceError);
+        IceSetIOErrorHandler(&QuietIceIoError);
+        SmcSetErrorHandler(&QuietSmcError);
+    }
     if (const char* id = std::getenv("XDG_SESSION_ID"); id != nullptr && *id != '\0') {
         session_path_ = LoginSessionPath(id);
     }
@@ -161,7 +163,8 @@ void x11_session_services::Connect(connection_attempt& attempt, const std::strin
         if (call != nullptr) dbus_message_unref(call);
     }
 
-    if (const char* manager = std::getenv("SESSION_MANAGER"); manager != nullptr && *manager != '\0') {
+    if (const char* manager = std::getenv("SESSION_MANAGER");
+        manager != nullptr && *manager != '\0' && load_session_manager_libraries()) {
         SmcCallbacks callbacks{};
         callbacks.save_yourself.callback = &SaveYourself;
         callbacks.save_yourself.client_data = client;
