@@ -126,3 +126,41 @@ class WaylandWindow(PrintingWindow):
 
     def key(self, name):
         wtype("-k", name)
+
+
+def drag_onto(window, kind, data, scratch):
+    """Drags data of the given type from a test source window onto the window's middle; answers
+    the source's report: ["accepted 0|1", "finished 0|1"]. sway 1.7 moves a drag's focus only
+    when its own cursor command moves the cursor."""
+    path = os.path.join(scratch, "drag-data")
+    with open(path, "wb") as out:
+        out.write(data)
+    source = subprocess.Popen([os.environ["NEVRANE_WAYLAND_TEST_SEAT"], "drag", kind, path], stdout=subprocess.PIPE,
+                              text=True)
+    try:
+        if source.stdout.readline().strip() != "ready":
+            raise AssertionError("the drag source did not start")
+        # The source floats below the window's left end, away from it.
+        wait_until(lambda: any(view.get("name") == "drag source" for view in sway_views()), 5)
+        swaymsg('[title="drag source"]', "floating", "enable")
+        swaymsg('[title="drag source"]', "move", "position", "0", "600")
+        wait_until(lambda: any(view.get("name") == "drag source" and view["rect"]["y"] == 600
+                               for view in sway_views()), 5)
+        time.sleep(0.2)
+        swaymsg("seat", "seat0", "cursor", "set", "50", "700")
+        time.sleep(0.3)
+        swaymsg("seat", "seat0", "cursor", "press", "button1")
+        if source.stdout.readline().strip() != "dragging":
+            raise AssertionError("the drag did not start")
+        left, top = window.client_origin()
+        width, height = window.client_size()
+        for step in (0, 10):
+            time.sleep(0.2)
+            swaymsg("seat", "seat0", "cursor", "set", str(left + width // 2 + step), str(top + height // 2 + step))
+        time.sleep(0.2)
+        swaymsg("seat", "seat0", "cursor", "release", "button1")
+        return source.communicate(timeout=30)[0].split()
+    finally:
+        if source.poll() is None:
+            source.kill()
+            source.wait()

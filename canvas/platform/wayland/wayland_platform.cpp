@@ -91,6 +91,7 @@ wayland_platform::~wayland_platform() {
     if (data_device_manager_ != nullptr) wl_data_device_manager_destroy(data_device_manager_);
     if (text_input_ != nullptr) zwp_text_input_v3_destroy(text_input_);
     if (text_input_manager_ != nullptr) zwp_text_input_manager_v3_destroy(text_input_manager_);
+    if (touch_ != nullptr) wl_touch_destroy(touch_);
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
     if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
     if (seat_ != nullptr) wl_seat_destroy(seat_);

@@ -62,6 +62,13 @@ struct wayland_output_state {
     std::int32_t scale = 1;
 };
 
+// A touch contact: the window it went down on and where it is.
+struct wayland_contact {
+    native_window window = native_window::none;
+    double x = 0.0;
+    double y = 0.0;
+};
+
 // The window the keyboard repeats a held key into, and when.
 struct wayland_key_repeat {
     native_window window = native_window::none;
@@ -169,6 +176,11 @@ public:
 
     void on_relative_motion(double dx, double dy);
 
+    void on_touch_down(std::uint32_t serial, wl_surface* surface, std::int32_t id, double x, double y);
+    void on_touch_motion(std::int32_t id, double x, double y);
+    void on_touch_up(std::int32_t id);
+    void on_touch_cancel();
+
     void on_data_offer(wl_data_offer* offer);
     void on_offer_type(wl_data_offer* offer, const char* type);
     void on_drag_enter(std::uint32_t serial, wl_surface* surface, wl_data_offer* offer);
@@ -215,6 +227,7 @@ private:
     void run_key_repeat();
     std::uint32_t modifiers() const;
     void create_text_input();
+    void update_touch(bool available);
     // The pointer object changed: the lock and the relative motion are made anew on the new one.
     void pointer_devices_changed();
     void create_data_device();
@@ -268,6 +281,10 @@ private:
     bool chrome_press_ = false;
     std::uint32_t last_caption_time_ = 0;
     native_window last_caption_window_ = native_window::none;
+
+    // Touch.
+    wl_touch* touch_ = nullptr;
+    std::unordered_map<std::int32_t, wayland_contact> contacts_;
 
     // Cursor images.
     wl_shm* shm_ = nullptr;

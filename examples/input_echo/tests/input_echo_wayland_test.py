@@ -1,15 +1,17 @@
 """input_echo on a private headless sway (run under scripts/with_wayland.sh): keys and a
 dead-key composition typed through wtype's virtual keyboard, a pre-edit and a commit from a test
-input method, the clipboard offer read by wl-paste, the pointer lock with relative motion summed exactly, pointer moves, clicks and a wheel
+input method, the clipboard offer read by wl-paste, the pointer lock with relative motion summed exactly, drops from a test drag source, pointer moves, clicks and a wheel
 notch through sway's cursor, and the two ways to end it (Escape, the compositor's close)."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "app", "tests", "e2e"))
-from wayland_session import VirtualPointer, WaylandWindow, swaymsg, wait_until, wtype  # noqa: E402
+from wayland_session import VirtualPointer, WaylandWindow, drag_onto, swaymsg, wait_until, wtype  # noqa: E402
 
 INPUT_ECHO = os.environ["NEVRANE_INPUT_ECHO"]
 TITLE = "Nevrane / Input echo"
@@ -133,6 +135,21 @@ class InputEchoWaylandTest(unittest.TestCase):
             total = [a + int(b) for a, b in zip(total, line.split()[1:])]
         # The locked pointer itself never moved.
         self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("pointer 200")], [])
+
+    def test_drops_of_local_files_are_taken_and_anything_else_is_refused(self):
+        echo = self.start()
+        scratch = tempfile.mkdtemp(prefix="input-echo-drops-")
+        self.addCleanup(shutil.rmtree, scratch, True)
+        self.assertEqual(drag_onto(echo, "text/uri-list", b"file:///tmp/two%20words-caf%C3%A9.txt\r\n", scratch),
+                         ["accepted", "1", "finished", "1"])
+        echo.expect("drop 1 /tmp/two words-caf\u00e9.txt")
+        # Refused: another scheme, an escape that is no UTF-8, a list past a megabyte, another type.
+        for data in (b"http://example.org/f\r\n", b"file:///tmp/%FF\r\n", b"file:///tmp/x\r\n" * 80000):
+            self.assertEqual(drag_onto(echo, "text/uri-list", data, scratch), ["accepted", "1", "finished", "0"])
+        self.assertEqual(drag_onto(echo, "text/plain", b"some text", scratch), ["accepted", "0", "finished", "0"])
+        wtype("-k", "Escape")
+        self.assertEqual(echo.finish(), 0)
+        self.assertEqual([line for line in echo.seen + list(echo.lines.queue) if line.startswith("drop")], [])
 
     def test_the_compositor_close_ends_with_status_0(self):
         echo = self.start()

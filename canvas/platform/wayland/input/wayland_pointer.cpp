@@ -82,6 +82,7 @@ void wayland_platform::on_seat_capabilities(std::uint32_t capabilities) {
         held_buttons_ = 0;
         pointer_devices_changed();
     }
+    update_touch((capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0);
 }
 
 void wayland_platform::on_pointer_enter(std::uint32_t serial, wl_surface* surface, double x, double y) {

@@ -1,7 +1,8 @@
 """The run-time choice of the backend, end to end with a small program that draws a known frame
 and reads it back: Wayland when WAYLAND_DISPLAY names a compositor (sway under
 scripts/with_wayland.sh, and weston headless, which has no seat and no server-side decorations),
-X11 otherwise, and the texts of a forced backend that cannot start."""
+X11 otherwise, the texts of a forced backend that cannot start, and the end of a program whose
+compositor went away."""
 import os
 import shutil
 import subprocess
@@ -58,6 +59,18 @@ class PlatformChoiceTest(unittest.TestCase):
         result = run_probe(WAYLAND_DISPLAY=weston.socket, NEVRANE_PLATFORM="wayland")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.strip(), DRAWN)
+
+    def test_a_lost_compositor_ends_the_program_with_one_line(self):
+        weston = Weston()
+        echo = subprocess.Popen([PROBE, "--hold"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                env=dict(os.environ, WAYLAND_DISPLAY=weston.socket, NEVRANE_PLATFORM="wayland"),
+                                text=True)
+        time.sleep(1.5)
+        self.assertIsNone(echo.poll(), "the probe runs under weston")
+        weston.stop()
+        _, errors = echo.communicate(timeout=20)
+        self.assertEqual(echo.returncode, 1)
+        self.assertEqual(errors, "window.canvas: lost the connection to the Wayland compositor\n")
 
     def test_a_forced_wayland_without_compositor_fails_with_a_clear_error(self):
         result = run_probe(NEVRANE_PLATFORM="wayland", WAYLAND_DISPLAY="/nonexistent/wayland-9")

@@ -209,6 +209,7 @@ void wayland_platform::forget_window(native_window window) {
     if (state == nullptr) return;
     forget_clipboard_window(window);
     if (lock_window_ == window) unclip_cursor();
+    std::erase_if(contacts_, [window](const auto& entry) { return entry.second.window == window; });
     if (raw_window_ == window) unregister_raw_mouse();
     drop_windows_.erase(window);
     if (drag_window_ == window) drag_window_ = native_window::none;
