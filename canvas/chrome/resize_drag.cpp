@@ -24,6 +24,32 @@ std::int32_t ClampToInt32(std::int64_t value) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// Moves the dragged edges back so that the client area stays within the window's size limits.
+screen_rect WithinLimits(const canvas_window& window, screen_rect rect) {
+    const auto limit = [](std::int64_t outer, std::int64_t frame, std::int32_t smallest, std::int32_t largest) {
+        std::int64_t client = outer - frame;
+        if (largest > 0) client = std::min<std::int64_t>(client, largest);
+        if (smallest > 0) client = std::max<std::int64_t>(client, smallest);
+        return client + frame;
+    };
+    const std::uint32_t zone = window.resize_zone;
+    const std::int64_t width =
+        limit(std::int64_t{rect.right} - rect.left, window.drag_frame_width, window.min_width, window.max_width);
+    const std::int64_t height =
+        limit(std::int64_t{rect.bottom} - rect.top, window.drag_frame_height, window.min_height, window.max_height);
+    if (MovesLeft(zone)) {
+        rect.left = ClampToInt32(std::int64_t{rect.right} - width);
+    } else {
+        rect.right = ClampToInt32(std::int64_t{rect.left} + width);
+    }
+    if (MovesTop(zone)) {
+        rect.top = ClampToInt32(std::int64_t{rect.bottom} - height);
+    } else {
+        rect.bottom = ClampToInt32(std::int64_t{rect.top} + height);
+    }
+    return rect;
+}
+
 }  // namespace
 
 screen_rect ResizedWindowRect(const screen_rect& start, std::uint32_t zone, std::int64_t dx, std::int64_t dy) {
@@ -63,6 +89,8 @@ void StartResizeDrag(canvas_window& window, std::uint32_t zone) {
     window.resize_zone = zone;
     window.drag_start_cursor = cursor;
     window.drag_start_rect = rect;
+    window.drag_frame_width = rect.right - rect.left - window.client_width;
+    window.drag_frame_height = rect.bottom - rect.top - window.client_height;
     platform.set_capture(window.window);
     ResizeCursor(zone);
 }
@@ -73,7 +101,9 @@ void ContinueResizeDrag(canvas_window& window) {
     if (!platform.cursor_position(cursor)) return;
     const std::int64_t dx = std::int64_t{cursor.x} - window.drag_start_cursor.x;
     const std::int64_t dy = std::int64_t{cursor.y} - window.drag_start_cursor.y;
-    platform.set_window_rect(window.window, ResizedWindowRect(window.drag_start_rect, window.resize_zone, dx, dy));
+    const screen_rect rect = ResizedWindowRect(window.drag_start_rect, window.resize_zone, dx, dy);
+    const bool limited = window.min_width > 0 || window.min_height > 0 || window.max_width > 0 || window.max_height > 0;
+    platform.set_window_rect(window.window, limited ? WithinLimits(window, rect) : rect);
     RepaintBlank(window);
 }
 

@@ -115,6 +115,8 @@ struct canvas_window {
     std::uint32_t resize_zone = 0;
     screen_point drag_start_cursor;
     screen_rect drag_start_rect;
+    std::int32_t drag_frame_width = 0;  // the outer rectangle's width beyond the client area
+    std::int32_t drag_frame_height = 0;
     // Windows opened with options: a press in a chrome zone (and its release) never reaches the
     // event queue; chrome_buttons holds the buttons whose press was the chrome's.
     bool chrome_keeps_presses = false;

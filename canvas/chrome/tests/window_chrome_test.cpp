@@ -4,6 +4,8 @@
 #include "canvas/chrome/resize_drag.h"
 #include "canvas/tests/chrome_fake_platform.h"
 
+#include <variant>
+
 namespace nevrane {
 namespace {
 
@@ -256,6 +258,91 @@ TEST_F(WindowChromeTest, WithoutCustomChromeTheBorderAndButtonsAreOrdinaryClient
     EXPECT_FALSE(Up(980, 20));
     EXPECT_TRUE(window->open);
     EXPECT_EQ(platform.captured, native_window::none);
+}
+
+}  // namespace
+}  // namespace nevrane
+
+namespace nevrane {
+namespace {
+
+// How many pointer events with the action the queue holds, taking them all.
+int QueuedPointers(pointer_action action) {
+    int count = 0;
+    while (auto next = NextEvent()) {
+        const auto* pointer = std::get_if<event::pointer>(&*next);
+        if (pointer != nullptr && pointer->action == action) ++count;
+    }
+    return count;
+}
+
+TEST_F(WindowChromeTest, WindowsWithTheCanvasChromeKeepPressesInItsZonesFromTheQueue) {
+    window->chrome_keeps_presses = true;
+    NextEvent();
+    struct press_case {
+        int x;
+        int y;
+        bool reaches_program;
+    };
+    const press_case cases[] = {
+        {500, 300, true},   // client
+        {997, 300, false},  // border: the resize takes it
+        {500, 20, false},   // caption
+        {980, 20, false},   // close button (acts on the release: the window closes, so it comes last)
+    };
+    for (const press_case& c : cases) {
+        OnPointer(handle, ButtonDown(pointer_button_left, c.x, c.y));
+        OnPointer(handle, ButtonUp(pointer_button_left, c.x, c.y));
+        const int expected = c.reaches_program ? 1 : 0;
+        int downs = 0;
+        int ups = 0;
+        while (auto next = NextEvent()) {
+            const auto* pointer = std::get_if<event::pointer>(&*next);
+            if (pointer == nullptr) continue;
+            downs += pointer->action == pointer_action::down ? 1 : 0;
+            ups += pointer->action == pointer_action::up ? 1 : 0;
+        }
+        EXPECT_EQ(downs, expected) << c.x << "," << c.y;
+        EXPECT_EQ(ups, expected) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(WindowChromeTest, OpenWindowsChromeStillLetsBorderPressesReachTheProgram) {
+    NextEvent();
+    OnPointer(handle, ButtonDown(pointer_button_left, 997, 300));
+    EXPECT_EQ(QueuedPointers(pointer_action::down), 1);
+}
+
+TEST_F(WindowChromeTest, AWindowOfFixedSizeHasNoBorder) {
+    window->resizable = false;
+    EXPECT_EQ(HitZone(*window, 997, 300), zone_client);
+    EXPECT_EQ(HitZone(*window, 3, 20), zone_caption);
+    EXPECT_EQ(HitZone(*window, 500, 2), zone_caption);
+    EXPECT_EQ(HitZone(*window, 980, 20), zone_close);
+    EXPECT_FALSE(Down(997, 300)) << "no resize starts";
+}
+
+TEST_F(WindowChromeTest, AResizeDragKeepsTheClientAreaWithinTheWindowsLimits) {
+    // The outer rectangle (1000 x 700) is the client area (1000 x 700): no frame.
+    window->min_width = 600;
+    window->max_height = 750;
+    platform.cursor = {108 + 996, 131 + 696};
+    ASSERT_TRUE(Down(996, 696));
+    MoveCursorTo(108 + 400, 131 + 900);  // narrower than the minimum, taller than the maximum
+    const screen_rect& last = platform.rects_set.back();
+    EXPECT_EQ(last.left, 100);
+    EXPECT_EQ(last.right - last.left, 600);
+    EXPECT_EQ(last.bottom - last.top, 750);
+}
+
+TEST_F(WindowChromeTest, TheProgramsCursorShowsWhereTheChromeLeavesTheCursorToIt) {
+    window->cursor_chosen = true;
+    window->cursor = cursor_shape::text;
+    EXPECT_TRUE(OnCursorRequest(handle, 500, 300));
+    ASSERT_EQ(platform.cursors.size(), 1u);
+    EXPECT_EQ(platform.cursors[0].first, cursor_shape::text);
+    EXPECT_TRUE(OnCursorRequest(handle, 997, 300));
+    EXPECT_EQ(platform.cursors.back().first, cursor_shape::size_west_east) << "the border keeps its own";
 }
 
 }  // namespace

@@ -31,9 +31,11 @@ protected:
     void OfferWithXclip(const std::string& text) {
         const std::string path = testing::TempDir() + "clipboard_read_" + std::to_string(text.size());
         std::ofstream(path, std::ios::binary) << text;
-        ASSERT_EQ(std::system(("xclip -selection clipboard -i " + path).c_str()), 0);
         const Atom clipboard = XInternAtom(observer(), "CLIPBOARD", False);
-        for (int i = 0; i < 200 && XGetSelectionOwner(observer(), clipboard) == None; ++i) {
+        const Window previous = XGetSelectionOwner(observer(), clipboard);
+        ASSERT_EQ(std::system(("xclip -selection clipboard -i " + path).c_str()), 0);
+        // xclip serves from a background process that may take the clipboard after this returns.
+        for (int i = 0; i < 500 && XGetSelectionOwner(observer(), clipboard) == previous; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
