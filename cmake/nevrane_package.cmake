@@ -63,8 +63,13 @@ if(WIN32)
   set(nevrane_pc_canvas_system "")
   set(nevrane_pc_canvas_libs "-lopengl32 -lgdi32 -luser32 -lshell32 -limm32 -lwtsapi32 -lwindowscodecs -lole32 -lusp10")
 else()
-  set(nevrane_pc_canvas_system "x11 xrandr xi sm ice dbus-1 gl freetype2 fontconfig harfbuzz fribidi libpng libjpeg")
+  # The window system's libraries (X11, GLX, D-Bus) are opened at run time; the text library
+  # calls OpenGL itself.
+  set(nevrane_pc_canvas_system "opengl freetype2 fontconfig harfbuzz fribidi libpng libjpeg")
   set(nevrane_pc_canvas_libs "")
+  foreach(library IN LISTS CMAKE_DL_LIBS)
+    string(APPEND nevrane_pc_canvas_libs " -l${library}")
+  endforeach()
 endif()
 
 # nevrane_pkg_config(<file> <description> <requires> <libs> <extra lines>)

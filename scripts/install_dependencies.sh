@@ -12,6 +12,7 @@ run_packages=(
   xvfb x11-utils
   libdbus-1-dev libsm-dev libice-dev
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core
+  libwayland-dev libwayland-bin wayland-protocols libegl-dev libxkbcommon-dev
 )
 test_packages=(
   clang libclang-rt-14-dev
@@ -21,6 +22,7 @@ test_packages=(
   g++-mingw-w64-x86-64 wine64
   libsdl2-dev
   fonts-dejavu-core fonts-lohit-deva
+  sway weston wtype grim wl-clipboard librust-wayland-protocols-dev
 )
 
 packages=("${run_packages[@]}")

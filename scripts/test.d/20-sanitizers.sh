@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The unit tests and the X11 backend's tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The unit tests, the X11 backend's tests and the Wayland backend's run-time choice again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DNEVRANE_SANITIZE=ON -DNEVRANE_BENCHMARKS=OFF -DNEVRANE_EXAMPLES=OFF \
   -DNEVRANE_WERROR=ON >/dev/null
@@ -29,6 +29,12 @@ if [[ -z "$driver" ]]; then
 fi
 LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure -j "${NEVRANE_JOBS:-2}" -L x11 --timeout 900
+
+# The Wayland backend under a private headless sway and weston: the run-time choice, a window
+# drawn and read back, a forced backend that cannot start and a lost compositor (sway itself
+# runs uninstrumented: with_wayland.sh starts it with a clean environment).
+LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
+  ctest --test-dir build-sanitize --output-on-failure -R nevrane_platform_choice --timeout 900
 
 # input_echo against a misbehaving client and a slow clipboard manager: the examples are built
 # for this one program only. The test bounds the program's resident memory; freed memory the

@@ -6,10 +6,14 @@
 
 namespace nevrane {
 
-font_library& font_library::instance() {
-    static font_library library;
+std::shared_ptr<font_library> font_library::shared() {
+    // Shared: the process's text engine is a static too, and closes its faces when the process
+    // exits, possibly after this static is gone.
+    static const std::shared_ptr<font_library> library(new font_library());
     return library;
 }
+
+font_library& font_library::instance() { return *shared(); }
 
 font_library::font_library() {
     // The system configuration first, then the aliases that map the requested family onto one

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ struct font_choice {
 class font_library {
 public:
     static font_library& instance();
+    // The same, for holders that must keep it until they are gone.
+    static std::shared_ptr<font_library> shared();
+    ~font_library();
 
     FT_Library freetype() const { return freetype_; }
     FcConfig* config() const { return config_; }
@@ -39,7 +43,6 @@ public:
 
 private:
     font_library();
-    ~font_library();
 
     FcPattern* pattern_for(const char* family, int weight) const;
 

@@ -300,6 +300,8 @@ private:
         }
     }
 
+    // First, so that it goes last: the faces belong to its FreeType library.
+    std::shared_ptr<font_library> library_ = font_library::shared();
     hb_buffer_t* buffer_ = nullptr;
     std::vector<loaded_face> faces_;
     std::map<std::tuple<std::string, int, bool>, std::optional<std::uint32_t>> opened_;

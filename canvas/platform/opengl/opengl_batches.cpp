@@ -1,10 +1,7 @@
 // Batches as OpenGL 1.1 vertex arrays, image textures, the scissor and the text transform.
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#include <GL/gl.h>
+#include "canvas/platform/opengl/gl_functions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,6 @@
 #include "canvas/platform/opengl/opengl_canvas_platform.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#include <GL/gl.h>
+#include "canvas/platform/opengl/gl_functions.h"
 
 namespace nevrane {
 

@@ -243,16 +243,42 @@ private:
         const auto known = fallbacks_.find(key);
         if (known != fallbacks_.end()) return known->second;
         std::optional<std::uint32_t> found;
-        for (const std::wstring& family : candidates_) {
-            const std::optional<std::uint32_t> face = face_of(family, weight == 1);
+        for (std::size_t i = 0; i < candidates_.size() && !found; ++i) {
+            if (!covers(i, unit)) continue;
+            const std::optional<std::uint32_t> face = face_of(candidates_[i], weight == 1);
             if (!face) break;
-            if (has_glyph(*face, unit)) {
-                found = face;
-                break;
-            }
+            if (has_glyph(*face, unit)) found = face;
         }
         fallbacks_.emplace(key, found);
         return found;
+    }
+
+    // Whether candidate family i has a glyph for the character, from the ranges the system
+    // reports for it (asked once per family): no font is made for families that lack it.
+    bool covers(std::size_t candidate, wchar_t unit) {
+        if (candidate_ranges_.size() < candidates_.size()) candidate_ranges_.resize(candidates_.size());
+        std::optional<std::vector<WCRANGE>>& ranges = candidate_ranges_[candidate];
+        if (!ranges) {
+            ranges.emplace();
+            HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                     candidates_[candidate].c_str());
+            if (font != nullptr) {
+                const HGDIOBJ previous = SelectObject(dc_, font);
+                const DWORD bytes = GetFontUnicodeRanges(dc_, nullptr);
+                if (bytes >= sizeof(GLYPHSET)) {
+                    std::vector<std::uint8_t> storage(bytes);
+                    auto* set = reinterpret_cast<GLYPHSET*>(storage.data());
+                    if (GetFontUnicodeRanges(dc_, set) != 0) ranges->assign(set->ranges, set->ranges + set->cRanges);
+                }
+                SelectObject(dc_, previous);
+                DeleteObject(font);
+            }
+        }
+        for (const WCRANGE& range : *ranges) {
+            if (unit >= range.wcLow && unit - range.wcLow < range.cGlyphs) return true;
+        }
+        return false;
     }
 
     static bool IsSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
@@ -370,6 +396,7 @@ private:
     HDC dc_ = nullptr;
     std::vector<face_family> faces_;
     std::vector<std::wstring> candidates_;
+    std::vector<std::optional<std::vector<WCRANGE>>> candidate_ranges_;
     std::map<std::pair<std::uint32_t, int>, sized_font> fonts_;
     std::map<std::pair<std::uint32_t, wchar_t>, bool> coverage_;
     std::map<std::pair<int, wchar_t>, std::optional<std::uint32_t>> fallbacks_;

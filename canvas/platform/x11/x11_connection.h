@@ -5,7 +5,7 @@
 // puts back the handlers that were in place.
 #include "canvas/platform/x11/x11_error_trap.h"
 
-#include <X11/Xlib.h>
+#include "canvas/platform/x11/x11_libraries.h"
 
 #include <initializer_list>
 #include <optional>

@@ -12,7 +12,7 @@
 //     x11_error_trap trap(display);
 //     const Window window = XCreateWindow(display, ...);
 //     if (!trap.succeeded()) ...  // waits for the server only when a request is unanswered
-#include <X11/Xlib.h>
+#include "canvas/platform/x11/x11_libraries.h"
 
 namespace nevrane {
 

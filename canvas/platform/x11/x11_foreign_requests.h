@@ -10,7 +10,7 @@
 //         XChangeProperty(display, requestor, ...);
 //         XSendEvent(display, requestor, ...);
 //     }
-#include <X11/Xlib.h>
+#include "canvas/platform/x11/x11_libraries.h"
 
 namespace nevrane {
 

@@ -1,10 +1,13 @@
 #include "canvas/platform/x11/x11_platform.h"
 
+#include "canvas/platform/platform_backends.h"
+
 namespace nevrane {
 
-std::unique_ptr<canvas_platform> create_native_platform() { return std::make_unique<x11_platform>(); }
+std::unique_ptr<canvas_platform> create_x11_platform() { return std::make_unique<x11_platform>(); }
 
-x11_platform::x11_platform() = default;
+// The window-system libraries are opened with the backend, that is when the first window opens.
+x11_platform::x11_platform() { load_x11_libraries(); }
 
 x11_platform::~x11_platform() {
     Display* dpy = connection_ ? connection_->display() : nullptr;

@@ -8,7 +8,7 @@
 #include "canvas/platform/platform_events.h"
 #include "canvas/platform/x11/input/x11_xinput.h"
 
-#include <GL/glx.h>
+#include "canvas/platform/x11/x11_libraries.h"
 
 #include <chrono>
 #include <memory>

@@ -2,7 +2,7 @@
 // Canvas windows as targets of drags between X clients (the XDND protocol, version 5): a drag
 // offering text/uri-list is accepted as a copy; at the drop the list is fetched, and local file
 // paths go to the program while anything else is refused.
-#include <X11/Xlib.h>
+#include "canvas/platform/x11/x11_libraries.h"
 
 #include <chrono>
 #include <functional>

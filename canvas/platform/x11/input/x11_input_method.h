@@ -5,7 +5,7 @@
 // reports the pre-edit's start, changes and end.
 #include "canvas/platform/x11/input/preedit_text.h"
 
-#include <X11/Xlib.h>
+#include "canvas/platform/x11/x11_libraries.h"
 
 #include <functional>
 #include <memory>

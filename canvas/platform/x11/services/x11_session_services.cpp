@@ -4,9 +4,8 @@
 
 #include "canvas/services/lifecycle_record.h"
 
-#include <X11/ICE/ICElib.h>
-#include <X11/SM/SMlib.h>
-#include <dbus/dbus.h>
+#include "canvas/platform/x11/services/dbus_functions.h"
+#include "canvas/platform/x11/x11_libraries.h"
 #include <poll.h>
 
 #include <cstdio>
@@ -61,10 +60,12 @@ std::string LoginSessionPath(const std::string& session_id) {
 }
 
 x11_session_services::x11_session_services(post_fn post) : post_(std::move(post)) {
-    IceInitThreads();
-    IceSetErrorHandler(&QuietIceError);
-    IceSetIOErrorHandler(&QuietIceIoError);
-    SmcSetErrorHandler(&QuietSmcError);
+    if (load_session_manager_libraries()) {
+        IceInitThreads();
+        IceSetErrorHandler(&QuietIceError);
+        IceSetIOErrorHandler(&QuietIceIoError);
+        SmcSetErrorHandler(&QuietSmcError);
+    }
     if (const char* id = std::getenv("XDG_SESSION_ID"); id != nullptr && *id != '\0') {
         session_path_ = LoginSessionPath(id);
     }
@@ -110,12 +111,16 @@ void x11_session_services::CloseAttempt(connection_attempt& attempt) {
 void x11_session_services::Connect(connection_attempt& attempt, const std::string& session_path, void* client) {
     DBusConnection*& bus = attempt.bus;
     DBusError error;
-    dbus_error_init(&error);
-    // The address is read here each time: the library keeps the first one it saw for the
-    // process's life.
-    const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    bus = dbus_connection_open_private(address != nullptr && *address != '\0' ? address : kSystemBusAddress, &error);
-    if (dbus_error_is_set(&error)) dbus_error_free(&error);
+    // Without the client library there is no bus, as on a machine without a system bus.
+    if (load_dbus_library()) {
+        dbus_error_init(&error);
+        // The address is read here each time: the library keeps the first one it saw for the
+        // process's life.
+        const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+        bus = dbus_connection_open_private(address != nullptr && *address != '\0' ? address : kSystemBusAddress,
+                                           &error);
+        if (dbus_error_is_set(&error)) dbus_error_free(&error);
+    }
     if (bus != nullptr && !dbus_bus_register(bus, &error)) {
         dbus_error_free(&error);
         dbus_connection_close(bus);
@@ -158,7 +163,8 @@ void x11_session_services::Connect(connection_attempt& attempt, const std::strin
         if (call != nullptr) dbus_message_unref(call);
     }
 
-    if (const char* manager = std::getenv("SESSION_MANAGER"); manager != nullptr && *manager != '\0') {
+    if (const char* manager = std::getenv("SESSION_MANAGER");
+        manager != nullptr && *manager != '\0' && load_session_manager_libraries()) {
         SmcCallbacks callbacks{};
         callbacks.save_yourself.callback = &SaveYourself;
         callbacks.save_yourself.client_data = client;
