@@ -4,6 +4,7 @@
 // offers EGL_KHR_gl_colorspace, and the shared verification reads pixels back either way.
 #include "canvas/platform/wayland/wayland_platform.h"
 
+#include "canvas/platform/opengl/extension_names.h"
 #include "canvas/window/pixel_format.h"
 
 #include <cstring>
@@ -12,17 +13,6 @@
 namespace nevrane {
 
 namespace {
-
-bool HasExtension(const char* list, const char* name) {
-    if (list == nullptr) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends) return true;
-    }
-    return false;
-}
 
 // The channel sizes a config must match exactly (EGL sorts larger ones first).
 constexpr EGLint kExactSizes[] = {EGL_RED_SIZE, EGL_GREEN_SIZE, EGL_BLUE_SIZE, EGL_ALPHA_SIZE};

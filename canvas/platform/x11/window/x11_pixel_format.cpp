@@ -2,30 +2,15 @@
 // attribute names the shared code speaks are mapped onto GLX config attributes here.
 #include "canvas/platform/x11/x11_platform.h"
 
+#include "canvas/platform/opengl/extension_names.h"
 #include "canvas/window/pixel_format.h"
 
 #include <GL/glxext.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
-#include <string>
 
 namespace nevrane {
-
-namespace {
-
-bool HasExtension(const char* list, const char* name) {
-    if (list == nullptr) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 bool x11_platform::glx_usable() {
     Display* dpy = display();
@@ -379,8 +364,7 @@ bool x11_platform::set_swap_interval(native_surface surface, int interval) {
     if (state_of(surface) == nullptr) return false;
     Display* dpy = connection_->display();
     const char* extensions = glXQueryExtensionsString(dpy, connection_->screen());
-    const std::string names = extensions != nullptr ? extensions : "";
-    const auto has = [&](const char* name) { return names.find(name) != std::string::npos; };
+    const auto has = [&](const char* name) { return HasExtension(extensions, name); };
     // The drawable's own interval where the server offers it, else the current context's.
     if (has("GLX_EXT_swap_control")) {
         using swap_interval_ext_fn = void (*)(Display*, GLXDrawable, int);
