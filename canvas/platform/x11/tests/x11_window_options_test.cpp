@@ -203,17 +203,22 @@ TEST_F(X11WindowOptionsTest, SetWindowTitleReplacesTheTitleAndRefusesInvalidText
     Open({});
     EXPECT_TRUE(SetWindowTitle("Notizen – ü"));
     EXPECT_FALSE(SetWindowTitle(std::string("bad \xFF")));
-    XSync(observer(), False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(observer(), XWindow(), XInternAtom(observer(), "_NET_WM_NAME", False), 0, 256, False,
-                       AnyPropertyType, &type, &format, &count, &remaining, &data);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), count), "Notizen – ü");
-    XFree(data);
+    // The canvas's requests travel on its own connection: the server may read them after this
+    // observer's, so wait until the title shows.
+    const auto shown_title = [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(observer(), XWindow(), XInternAtom(observer(), "_NET_WM_NAME", False), 0, 256, False,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data);
+        std::string title = data != nullptr ? std::string(reinterpret_cast<const char*>(data), count) : "";
+        if (data != nullptr) XFree(data);
+        return title;
+    };
+    PumpUntil([&] { return shown_title() == "Notizen – ü"; }, 2);
+    EXPECT_EQ(shown_title(), "Notizen – ü");
 }
 
 // The cursor image the server shows now, as its ARGB pixels.
@@ -244,8 +249,13 @@ TEST_F(X11WindowOptionsTest, TheProgramsCursorShowsOverTheClientAreaAndHiddenSho
     std::vector<std::vector<unsigned long>> seen;
     for (const cursor_kind shape : shapes) {
         SetCursorShape(shape);
-        // The server shows the new cursor once it has read the canvas's request.
-        EXPECT_TRUE(PumpUntil([&] { return CursorPixels(observer()) != arrow; }, 2)) << static_cast<int>(shape);
+        // The server shows the new cursor once it has read the canvas's request, which travels on
+        // another connection: wait until the image differs from every shape shown before.
+        const auto shows_new_shape = [&] {
+            const std::vector<unsigned long> pixels = CursorPixels(observer());
+            return pixels != arrow && std::find(seen.begin(), seen.end(), pixels) == seen.end();
+        };
+        EXPECT_TRUE(PumpUntil(shows_new_shape, 2)) << static_cast<int>(shape);
         seen.push_back(CursorPixels(observer()));
     }
     EXPECT_NE(seen[0], seen[1]);  // the I-beam is not the hand
