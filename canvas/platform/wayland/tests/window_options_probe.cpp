@@ -1,8 +1,9 @@
 // Opens a window with options from its arguments (`--size WxH`, `--min WxH`, `--fullscreen`,
-// `--swap N`, `--commands FIFO`) titled "options probe", draws frames until the window is
-// closed, and obeys the lines it reads from the FIFO: `title TEXT`, `fullscreen 0|1`, `size` (prints "size W H"), `read PATH`
-// (writes the clipboard's text to PATH and prints "read OK BYTES MS", or prints "read NO REASON MS"). Prints
-// "ready W H" once its first frame is presented.
+// `--fixed`, `--swap N`, `--commands FIFO`) titled "options probe", draws frames until the
+// window is closed, and obeys the lines it reads from the FIFO: `title TEXT`, `fullscreen 0|1`,
+// `size` (prints "size W H"), `read PATH` (writes the clipboard's text to PATH and prints
+// "read OK BYTES MS", or prints "read NO REASON MS"). Prints "ready W H" once its first frame is
+// presented.
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/canvas/drawing.h"
 #include "nevrane/canvas/window.h"
@@ -48,7 +49,8 @@ void Obey(const std::string& line) {
     } else if (line.rfind("read ", 0) == 0) {
         const auto start = std::chrono::steady_clock::now();
         const clipboard_text text = ReadClipboardText();
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (text.available) {
             if (std::FILE* out = std::fopen(line.substr(5).c_str(), "wb")) {
                 std::fwrite(text.utf8.data(), 1, text.utf8.size(), out);
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
             if (argument == "--size" && i + 1 < argc) ParseSize(argv[++i], options.width, options.height);
             if (argument == "--min" && i + 1 < argc) ParseSize(argv[++i], options.min_width, options.min_height);
             if (argument == "--fullscreen") options.start_fullscreen = true;
+            if (argument == "--fixed") options.resizable = false;
             if (argument == "--swap" && i + 1 < argc) options.swap_interval = std::stoi(argv[++i]);
             if (argument == "--commands" && i + 1 < argc) commands = open(argv[++i], O_RDONLY | O_NONBLOCK);
         }

@@ -72,6 +72,14 @@ class OptionsTest(unittest.TestCase):
         swaymsg("[con_id=%s]" % probe.id, "resize", "set", "200", "150")
         self.assertTrue(wait_until(lambda: probe.size() == (350, 250), 5), probe.size())
 
+    def test_a_fixed_size_window_keeps_its_size_and_presents_with_vertical_sync(self):
+        probe = self.open("--size", "400x300", "--fixed", "--swap", "1")
+        swaymsg("[con_id=%s]" % probe.id, "resize", "set", "600", "500")
+        swaymsg("[con_id=%s]" % probe.id, "resize", "set", "200", "150")
+        # Frames keep coming (each swap waits for the compositor's frame callback) at the size asked for.
+        for _ in range(5):
+            self.assertEqual(probe.size(), (400, 300))
+
     def read(self, probe):
         path = os.path.join(self.scratch, "read")
         probe.tell("read " + path)

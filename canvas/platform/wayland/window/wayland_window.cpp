@@ -92,10 +92,14 @@ native_window wayland_platform::create_window(const window_creation& creation) {
     }
     apply_size_limits(state);
     if (decoration_manager_ != nullptr) {
-        // The canvas draws its own caption; the compositor decides, and may insist on its own.
+        // A window with the canvas's caption or with no frame at all asks to draw its own; one
+        // with the system's frame asks the compositor for it. The compositor decides, and may
+        // insist on its own.
+        const bool own = creation.canvas_chrome || !creation.system_frame;
         state.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(decoration_manager_, state.toplevel);
         zxdg_toplevel_decoration_v1_add_listener(state.decoration, &kDecorationListener, this);
-        zxdg_toplevel_decoration_v1_set_mode(state.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+        zxdg_toplevel_decoration_v1_set_mode(state.decoration, own ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE
+                                                                   : ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
     const std::uintptr_t id = next_window_++;
     auto& stored = windows_.emplace(id, state).first->second;
