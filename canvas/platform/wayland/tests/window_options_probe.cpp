@@ -1,7 +1,8 @@
 // Opens a window with options from its arguments (`--size WxH`, `--min WxH`, `--fullscreen`,
 // `--fixed`, `--swap N`, `--commands FIFO`) titled "options probe", draws frames until the
 // window is closed, and obeys the lines it reads from the FIFO: `title TEXT`, `fullscreen 0|1`,
-// `size` (prints "size W H"), `read PATH` (writes the clipboard's text to PATH and prints
+// `size` (prints "size W H"), `offer TEXT` (offers it as the clipboard's text, prints
+// "offer 1" or "offer 0"), `read PATH` (writes the clipboard's text to PATH and prints
 // "read OK BYTES MS", or prints "read NO REASON MS"). Prints "ready W H" once its first frame is
 // presented.
 #include "nevrane/canvas/canvas.h"
@@ -43,6 +44,8 @@ void Obey(const std::string& line) {
         SetWindowTitle(line.substr(6));
     } else if (line == "fullscreen 1" || line == "fullscreen 0") {
         SetFullscreen(line.back() == '1');
+    } else if (line.rfind("offer ", 0) == 0) {
+        std::printf("offer %d\n", OfferClipboardText(line.substr(6)) ? 1 : 0);
     } else if (line == "size") {
         const canvas_size size = FrameSize();
         std::printf("size %d %d\n", size.width, size.height);

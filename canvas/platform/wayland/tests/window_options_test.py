@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from wayland_session import WaylandWindow, swaymsg
+from wayland_session import VirtualPointer, WaylandWindow, swaymsg
 from x11_session import wait_until
 
 PROBE = os.environ["NEVRANE_WINDOW_OPTIONS_PROBE"]
@@ -99,6 +99,20 @@ class OptionsTest(unittest.TestCase):
                 data, reason, _ = self.read(probe)
                 self.assertEqual(reason, None)
                 self.assertTrue(data == text, (len(data), data[:40]))
+
+    def test_the_programs_own_offer_is_read_back_as_offered(self):
+        probe = self.open("--size", "400x300")
+        pointer = VirtualPointer()
+        self.addCleanup(pointer.stop)
+        # A selection is set with the serial of an input the window received: a click gives one.
+        probe.click(50, 50)
+        probe.tell("offer mine ✓")
+        self.assertEqual(probe.expect(lambda line: line.startswith("offer "), 5), "offer 1")
+        data, reason, _ = self.read(probe)
+        self.assertEqual((data, reason), ("mine ✓".encode("utf-8"), None))
+        # Other clients get the same text.
+        pasted = subprocess.run(["wl-paste", "--no-newline"], capture_output=True, check=True, timeout=20).stdout
+        self.assertEqual(pasted, "mine ✓".encode("utf-8"))
 
     def test_no_owner_answers_within_the_bound(self):
         probe = self.open("--size", "400x300")
