@@ -33,6 +33,9 @@ struct window_creation {
     native_window owner = native_window::none;
     // Windows opened with options: without a system frame the client area is the whole window.
     bool system_frame = true;
+    // The canvas draws its own caption and buttons in the client area: a system that draws
+    // frames only where asked leaves them out.
+    bool canvas_chrome = false;
     bool resizable = true;
     // Limits of the client size; 0 means none.
     int min_width = 0;

@@ -81,6 +81,7 @@ canvas_window* MakeCanvasWindow(const canvas_window_request& request) {
     canvas_window* parent = FindWindow(request.parent_id);
     const bool owned = parent != nullptr && parent->open;
     creation.owner = owned ? parent->window : native_window::none;
+    creation.canvas_chrome = request.custom_chrome;
     // Invalid UTF-8 gives an empty title rather than a mangled one.
     if (!utf8_to_utf16(creation.title).has_value()) creation.title.clear();
 

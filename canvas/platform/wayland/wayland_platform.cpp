@@ -168,6 +168,7 @@ void wayland_platform::on_global_remove(std::uint32_t name) {
         on_seat_capabilities(0);
         if (data_device_ != nullptr) {
             on_drag_leave();
+            on_selection_offer(nullptr);
             wl_data_device_destroy(data_device_);
             data_device_ = nullptr;
         }

@@ -40,11 +40,23 @@ struct wayland_window_state {
     int pending_height = 0;
     bool pending_maximized = false;
     bool pending_activated = false;
+    bool pending_fullscreen = false;
     bool configured = false;  // the first configure arrived: buffers may be attached
     bool mapped = false;      // shown: buffers are attached by each swap
     bool maximized = false;
     bool activated = false;
     bool server_side_decorations = false;
+    // Fullscreen as asked for, and the size to go back to when the compositor leaves it to the
+    // client.
+    bool fullscreen = false;
+    int windowed_width = 0;
+    int windowed_height = 0;
+    // Limits of the client size (0: none), kept while the window is not fullscreen.
+    int min_width = 0;
+    int min_height = 0;
+    int max_width = 0;
+    int max_height = 0;
+    int swap_interval = 0;  // frames between swaps, applied whenever the window is made current
     std::uint32_t scale = 1;
     std::unordered_set<wl_output*> outputs;  // the outputs the surface is on
     // The caret's rectangle, told to the input method (height 0: not set).
@@ -99,6 +111,8 @@ public:
     void register_session_notifications(native_window window) override;
     void unregister_session_notifications(native_window window) override;
     std::uint32_t window_dpi(native_window window) override;
+    void set_window_title(native_window window, const std::string& title) override;
+    bool set_fullscreen(native_window window, bool fullscreen) override;
 
     native_surface acquire_surface(native_window window) override;
     current_binding current() override;
@@ -113,6 +127,7 @@ public:
     bool make_current(native_surface surface, native_context context) override;
     void delete_context(native_context context) override;
     void swap_buffers(native_surface surface) override;
+    bool set_swap_interval(native_surface surface, int interval) override;
     blend_func_separate_fn load_blend_func_separate() override;
 
     bool dispatch_next_event() override;
@@ -145,6 +160,7 @@ public:
     native_window clipboard_owner() override;
     bool open_clipboard(native_window window) override;
     bool set_clipboard_text(native_text_block block) override;
+    clipboard_text read_clipboard_text(native_window window, int timeout_ms) override;
 
     // Protocol events, called from the listeners (public so the C callbacks reach them).
     void on_global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
@@ -205,6 +221,10 @@ private:
     // Waits for the window's first configure (bounded); false when the connection failed.
     bool await_configure(wayland_window_state& state);
     void announce_scale(native_window window, wayland_window_state& state);
+    // Tells the compositor the window's size limits (none while fullscreen).
+    void apply_size_limits(const wayland_window_state& state);
+    // A side within a window's limits (0: no limit).
+    static int limited_side(int side, int minimum, int maximum);
 
     // EGL.
     bool egl_usable();
@@ -308,6 +328,7 @@ private:
     wl_data_device* data_device_ = nullptr;
     std::unordered_map<wl_data_offer*, std::unordered_set<std::string>> offer_types_;
     wl_data_offer* drag_offer_ = nullptr;
+    wl_data_offer* selection_offer_ = nullptr;  // the clipboard's current content, when another client's
     native_window drag_window_ = native_window::none;
     std::unordered_set<native_window> drop_windows_;
     std::uint32_t input_serial_ = 0;  // of the latest key, button or keyboard focus

@@ -147,8 +147,10 @@ void wayland_platform::on_drop() {
 }
 
 void wayland_platform::on_selection_offer(wl_data_offer* offer) {
-    // The canvas reads no clipboard text: the selection's offer is let go at once.
-    if (offer != nullptr && offer != drag_offer_) forget_offer(offer);
+    // The clipboard's content changed: the new offer is kept for reading, the old one let go.
+    if (offer == selection_offer_) return;
+    if (selection_offer_ != drag_offer_) forget_offer(selection_offer_);
+    selection_offer_ = offer != drag_offer_ ? offer : nullptr;
 }
 
 }  // namespace nevrane

@@ -308,9 +308,9 @@ bool wayland_platform::make_current(native_surface surface, native_context handl
         return true;
     }
     if (wl.egl_make_current(egl_display_, state->egl_surface, state->egl_surface, context) != EGL_TRUE) return false;
-    // Swaps must not wait for the compositor's frame callbacks: the canvas paces its own frames,
-    // and a hidden window would never be called back.
-    wl.egl_swap_interval(egl_display_, 0);
+    // Swaps wait for the compositor's frame callbacks only when the window asked for it: the
+    // canvas paces its own frames, and a hidden window would never be called back.
+    wl.egl_swap_interval(egl_display_, state->swap_interval);
     return true;
 }
 

@@ -72,6 +72,10 @@ native_window wayland_platform::create_window(const window_creation& creation) {
     state.kind = creation.kind;
     state.width = std::max(creation.client_width, 1);
     state.height = std::max(creation.client_height, 1);
+    state.min_width = creation.min_width;
+    state.min_height = creation.min_height;
+    state.max_width = creation.max_width;
+    state.max_height = creation.max_height;
     state.surface = wl_compositor_create_surface(compositor_);
     wl_surface_add_listener(state.surface, &kSurfaceListener, this);
     state.shell_surface = xdg_wm_base_get_xdg_surface(wm_base_, state.surface);
@@ -86,11 +90,16 @@ native_window wayland_platform::create_window(const window_creation& creation) {
             xdg_toplevel_set_parent(state.toplevel, owner->toplevel);
         }
     }
+    apply_size_limits(state);
     if (decoration_manager_ != nullptr) {
-        // The canvas draws its own caption; the compositor decides, and may insist on its own.
+        // A window with the canvas's caption or with no frame at all asks to draw its own; one
+        // with the system's frame asks the compositor for it. The compositor decides, and may
+        // insist on its own.
+        const bool own = creation.canvas_chrome || !creation.system_frame;
         state.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(decoration_manager_, state.toplevel);
         zxdg_toplevel_decoration_v1_add_listener(state.decoration, &kDecorationListener, this);
-        zxdg_toplevel_decoration_v1_set_mode(state.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+        zxdg_toplevel_decoration_v1_set_mode(state.decoration, own ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE
+                                                                   : ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
     const std::uintptr_t id = next_window_++;
     auto& stored = windows_.emplace(id, state).first->second;
@@ -118,11 +127,13 @@ void wayland_platform::on_toplevel_configure(xdg_toplevel* toplevel, std::int32_
     state->pending_height = height;
     state->pending_maximized = false;
     state->pending_activated = false;
+    state->pending_fullscreen = false;
     const std::size_t count = states != nullptr ? states->size / sizeof(std::uint32_t) : 0;
     const auto* values = count != 0 ? static_cast<const std::uint32_t*>(states->data) : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         if (values[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) state->pending_maximized = true;
         if (values[i] == XDG_TOPLEVEL_STATE_ACTIVATED) state->pending_activated = true;
+        if (values[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) state->pending_fullscreen = true;
     }
 }
 
@@ -133,9 +144,23 @@ void wayland_platform::on_surface_configure(xdg_surface* shell_surface, std::uin
     xdg_surface_ack_configure(shell_surface, serial);
     state->configured = true;
     state->maximized = state->pending_maximized;
-    // A zero size leaves the size to the client: the canvas keeps the one it has.
-    const int width = state->pending_width > 0 ? state->pending_width : state->width;
-    const int height = state->pending_height > 0 ? state->pending_height : state->height;
+    // A zero size leaves the size to the client: the canvas keeps the one it has, or goes back
+    // to the one it had before fullscreen.
+    const bool windowed = !state->pending_fullscreen && !state->fullscreen;
+    const bool back_from_fullscreen = windowed && state->windowed_width > 0;
+    int width = state->pending_width > 0 ? state->pending_width
+                : back_from_fullscreen   ? state->windowed_width
+                                         : state->width;
+    int height = state->pending_height > 0 ? state->pending_height
+                 : back_from_fullscreen    ? state->windowed_height
+                                           : state->height;
+    if (windowed) state->windowed_width = state->windowed_height = 0;
+    // Outside maximised and fullscreen the size is the client's to choose: it keeps its limits
+    // even where the compositor (a tiling one) offers a size beyond them.
+    if (!state->pending_fullscreen && !state->pending_maximized) {
+        width = limited_side(width, state->min_width, state->max_width);
+        height = limited_side(height, state->min_height, state->max_height);
+    }
     if (width != state->width || height != state->height) {
         state->width = width;
         state->height = height;

@@ -1,0 +1,61 @@
+// What windows opened with options ask of the Wayland backend: size limits, the title,
+// fullscreen and the swap interval.
+#include "canvas/platform/wayland/wayland_platform.h"
+
+#include <algorithm>
+
+namespace nevrane {
+
+void wayland_platform::apply_size_limits(const wayland_window_state& state) {
+    // A fullscreen window takes the output's size whatever its limits say.
+    const bool limited = !state.fullscreen;
+    xdg_toplevel_set_min_size(state.toplevel, limited ? state.min_width : 0, limited ? state.min_height : 0);
+    xdg_toplevel_set_max_size(state.toplevel, limited ? state.max_width : 0, limited ? state.max_height : 0);
+}
+
+int wayland_platform::limited_side(int side, int minimum, int maximum) {
+    if (maximum > 0) side = std::min(side, maximum);
+    return std::max(side, minimum);
+}
+
+void wayland_platform::set_window_title(native_window window, const std::string& title) {
+    const wayland_window_state* state = state_of(window);
+    if (state == nullptr) return;
+    xdg_toplevel_set_title(state->toplevel, title.c_str());
+    wayland_functions().display_flush(display_);
+}
+
+bool wayland_platform::set_fullscreen(native_window window, bool fullscreen) {
+    wayland_window_state* state = state_of(window);
+    if (state == nullptr) return false;
+    if (state->fullscreen == fullscreen) return true;
+    state->fullscreen = fullscreen;
+    if (fullscreen) {
+        // Leaving fullscreen, a compositor may leave the size to the client: the window's own.
+        state->windowed_width = state->width;
+        state->windowed_height = state->height;
+    }
+    apply_size_limits(*state);
+    if (fullscreen) {
+        xdg_toplevel_set_fullscreen(state->toplevel, nullptr);
+    } else {
+        xdg_toplevel_unset_fullscreen(state->toplevel);
+    }
+    if (!state->mapped) show_window(window, show_command::normal);
+    // The configure that follows resizes the window; the caller's pump takes it.
+    wayland_functions().display_flush(display_);
+    return true;
+}
+
+bool wayland_platform::set_swap_interval(native_surface surface, int interval) {
+    wayland_window_state* state = state_of(surface);
+    if (state == nullptr || state->egl_surface == EGL_NO_SURFACE) return false;
+    state->swap_interval = std::max(interval, 0);
+    const wayland_library& wl = wayland_functions();
+    // EGL keeps the interval with the surface bound to the context; make_current applies the
+    // window's own each time it binds the window.
+    if (wl.egl_get_current_surface(EGL_DRAW) != state->egl_surface) return true;
+    return wl.egl_swap_interval(egl_display_, state->swap_interval) == EGL_TRUE;
+}
+
+}  // namespace nevrane
