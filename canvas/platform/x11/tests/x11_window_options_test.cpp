@@ -281,10 +281,12 @@ TEST_F(X11WindowOptionsTest, TheCanvasChromeKeepsItsResizeCursorOverTheBorder) {
     options.height = 300;
     options.chrome = window_chrome::canvas;
     Open(options);
-    SetCursorShape(cursor_kind::text);
     XWarpPointer(observer(), None, XWindow(), 0, 0, 0, 0, 200, 150);
     XSync(observer(), False);
     PumpMessages();
+    const std::vector<unsigned long> arrow = CursorPixels(observer());
+    SetCursorShape(cursor_kind::text);
+    ASSERT_TRUE(PumpUntil([&] { return CursorPixels(observer()) != arrow; }, 2));
     const std::vector<unsigned long> text = CursorPixels(observer());
     // Onto the right border: the chrome's cursor, not the program's.
     XWarpPointer(observer(), None, XWindow(), 0, 0, 0, 0, 397, 150);
