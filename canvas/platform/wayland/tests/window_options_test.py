@@ -66,9 +66,12 @@ class OptionsTest(unittest.TestCase):
 
     def test_a_minimum_size_is_kept_when_sway_asks_for_less(self):
         probe = self.open("--size", "400x300", "--min", "350x250")
+        # Each resize settles before the next: sway takes a floating window's size from what the
+        # client commits, so a commit answering an older configure would undo a newer resize.
         swaymsg("[con_id=%s]" % probe.id, "resize", "set", "200", "150")
+        self.assertTrue(wait_until(lambda: probe.size() == (350, 250), 5), probe.size())
         swaymsg("[con_id=%s]" % probe.id, "resize", "set", "500", "400")
-        self.assertTrue(wait_until(lambda: probe.size() == (500, 400), 5))
+        self.assertTrue(wait_until(lambda: probe.size() == (500, 400), 5), probe.size())
         swaymsg("[con_id=%s]" % probe.id, "resize", "set", "200", "150")
         self.assertTrue(wait_until(lambda: probe.size() == (350, 250), 5), probe.size())
 
