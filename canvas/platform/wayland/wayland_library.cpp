@@ -57,6 +57,11 @@ void Load() {
     client.read(t.display_read_events, "wl_display_read_events");
     client.read(t.display_cancel_read, "wl_display_cancel_read");
     client.read(t.display_get_error, "wl_display_get_error");
+    client.read(t.display_create_queue, "wl_display_create_queue");
+    client.read(t.display_prepare_read_queue, "wl_display_prepare_read_queue");
+    client.read(t.display_dispatch_queue_pending, "wl_display_dispatch_queue_pending");
+    client.read(t.event_queue_destroy, "wl_event_queue_destroy");
+    client.read(t.proxy_set_queue, "wl_proxy_set_queue");
     client.read(t.proxy_marshal_flags, "wl_proxy_marshal_flags");
     client.read(t.proxy_add_listener, "wl_proxy_add_listener");
     client.read(t.proxy_destroy, "wl_proxy_destroy");

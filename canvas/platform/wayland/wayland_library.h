@@ -26,6 +26,11 @@ struct wayland_library {
     decltype(&::wl_display_read_events) display_read_events;
     decltype(&::wl_display_cancel_read) display_cancel_read;
     decltype(&::wl_display_get_error) display_get_error;
+    decltype(&::wl_display_create_queue) display_create_queue;
+    decltype(&::wl_display_prepare_read_queue) display_prepare_read_queue;
+    decltype(&::wl_display_dispatch_queue_pending) display_dispatch_queue_pending;
+    decltype(&::wl_event_queue_destroy) event_queue_destroy;
+    decltype(&::wl_proxy_set_queue) proxy_set_queue;
     decltype(&::wl_proxy_marshal_flags) proxy_marshal_flags;
     decltype(&::wl_proxy_add_listener) proxy_add_listener;
     decltype(&::wl_proxy_destroy) proxy_destroy;

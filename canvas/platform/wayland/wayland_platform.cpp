@@ -71,6 +71,7 @@ wayland_platform::~wayland_platform() {
     if (display_ == nullptr) return;
     const wayland_library& wl = wayland_functions();
     while (!windows_.empty()) forget_window(static_cast<native_window>(windows_.begin()->first));
+    if (frame_queue_ != nullptr) wl.event_queue_destroy(frame_queue_);
     if (egl_display_ != EGL_NO_DISPLAY) {
         wl.egl_make_current(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         for (EGLContext context : contexts_) wl.egl_destroy_context(egl_display_, context);

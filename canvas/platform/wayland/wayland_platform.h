@@ -56,7 +56,8 @@ struct wayland_window_state {
     int min_height = 0;
     int max_width = 0;
     int max_height = 0;
-    int swap_interval = 0;  // frames between swaps, applied whenever the window is made current
+    int swap_interval = 0;  // frames between swaps, paced by the frame callbacks below
+    wl_callback* frame_callback = nullptr;  // asked for with the last swap, not yet called back
     std::uint32_t scale = 1;
     std::unordered_set<wl_output*> outputs;  // the outputs the surface is on
     // The caret's rectangle, told to the input method (height 0: not set).
@@ -173,6 +174,7 @@ public:
     void on_toplevel_close(xdg_toplevel* toplevel);
     void on_surface_configure(xdg_surface* shell_surface, std::uint32_t serial);
     void on_decoration_mode(zxdg_toplevel_decoration_v1* decoration, std::uint32_t mode);
+    void on_frame_done(wl_callback* callback);
 
     void on_keymap(std::uint32_t format, int fd, std::uint32_t size);
     void on_keyboard_enter(std::uint32_t serial, wl_surface* surface);
@@ -236,6 +238,10 @@ private:
     bool translate_format_attributes(const int* attributes, std::vector<EGLint>& egl);
     // Sets the current buffer's alpha to 1, leaving colours and OpenGL state as they were.
     void fill_opaque_alpha();
+    // Swap pacing: waits (bounded) for the frame callback the window's last swap asked for, and
+    // asks for the next one; windows with a swap interval of 0 neither wait nor ask.
+    void await_frame(native_window window);
+    void request_frame(wayland_window_state& state);
 
     // Events: reads what the connection has, dispatches it; a lost connection ends the process
     // as on X11.
@@ -276,7 +282,7 @@ private:
     bool colourspace_extension_ = false;
     bool present_opaque_extension_ = false;
     std::unordered_set<EGLContext> contexts_;
-    bool swap_interval_set_ = false;
+    wl_event_queue* frame_queue_ = nullptr;  // the frame callbacks' own queue
 
     // Keyboard.
     xkb_context* xkb_ = nullptr;

@@ -308,9 +308,9 @@ bool wayland_platform::make_current(native_surface surface, native_context handl
         return true;
     }
     if (wl.egl_make_current(egl_display_, state->egl_surface, state->egl_surface, context) != EGL_TRUE) return false;
-    // Swaps wait for the compositor's frame callbacks only when the window asked for it: the
-    // canvas paces its own frames, and a hidden window would never be called back.
-    wl.egl_swap_interval(egl_display_, state->swap_interval);
+    // EGL never waits in a swap: a hidden window would never be called back. The backend paces
+    // swaps itself (wayland_frame_pacing.cpp).
+    wl.egl_swap_interval(egl_display_, 0);
     return true;
 }
 
@@ -325,9 +325,12 @@ void wayland_platform::delete_context(native_context handle) {
 }
 
 void wayland_platform::swap_buffers(native_surface surface) {
-    const wayland_window_state* state = state_of(surface);
+    const auto window = static_cast<native_window>(surface);
+    wayland_window_state* state = state_of(window);
     // An unmapped surface takes no buffer until the compositor configured it again.
     if (state == nullptr || state->egl_surface == EGL_NO_SURFACE || !state->configured) return;
+    await_frame(window);
+    request_frame(*state);
     const wayland_library& wl = wayland_functions();
     if (state->kind == window_kind::opaque && !present_opaque_extension_ &&
         wl.egl_get_current_surface(EGL_DRAW) == state->egl_surface) {

@@ -246,6 +246,7 @@ void wayland_platform::forget_window(native_window window) {
         wl.egl_destroy_surface(egl_display_, state->egl_surface);
     }
     if (state->egl_window != nullptr) wl.egl_window_destroy(state->egl_window);
+    if (state->frame_callback != nullptr) wl_callback_destroy(state->frame_callback);
     if (state->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(state->decoration);
     xdg_toplevel_destroy(state->toplevel);
     xdg_surface_destroy(state->shell_surface);

@@ -50,12 +50,9 @@ bool wayland_platform::set_fullscreen(native_window window, bool fullscreen) {
 bool wayland_platform::set_swap_interval(native_surface surface, int interval) {
     wayland_window_state* state = state_of(surface);
     if (state == nullptr || state->egl_surface == EGL_NO_SURFACE) return false;
+    // Applied by the backend's own pacing of swaps (wayland_frame_pacing.cpp), not by EGL's.
     state->swap_interval = std::max(interval, 0);
-    const wayland_library& wl = wayland_functions();
-    // EGL keeps the interval with the surface bound to the context; make_current applies the
-    // window's own each time it binds the window.
-    if (wl.egl_get_current_surface(EGL_DRAW) != state->egl_surface) return true;
-    return wl.egl_swap_interval(egl_display_, state->swap_interval) == EGL_TRUE;
+    return true;
 }
 
 }  // namespace nevrane
