@@ -92,6 +92,8 @@ wayland_platform::~wayland_platform() {
     if (data_device_manager_ != nullptr) wl_data_device_manager_destroy(data_device_manager_);
     if (text_input_ != nullptr) zwp_text_input_v3_destroy(text_input_);
     if (text_input_manager_ != nullptr) zwp_text_input_manager_v3_destroy(text_input_manager_);
+    forget_tablets();
+    if (tablet_manager_ != nullptr) zwp_tablet_manager_v2_destroy(tablet_manager_);
     if (touch_ != nullptr) wl_touch_destroy(touch_);
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
     if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
@@ -144,6 +146,10 @@ void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, cons
         wl_seat_add_listener(seat_, &kSeatListener, this);
         create_text_input();
         create_data_device();
+        create_tablet_seat();
+    } else if (std::strcmp(interface, zwp_tablet_manager_v2_interface.name) == 0 && tablet_manager_ == nullptr) {
+        tablet_manager_ = Bind<zwp_tablet_manager_v2>(registry, name, &zwp_tablet_manager_v2_interface, version, 1);
+        create_tablet_seat();
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         outputs_[output] = {name, 1};
@@ -167,6 +173,7 @@ void wayland_platform::on_global_remove(std::uint32_t name) {
     if (seat_ != nullptr && name == seat_name_) {
         // The seat is gone: so are its devices, and whatever they held.
         on_seat_capabilities(0);
+        forget_tablets();
         if (data_device_ != nullptr) {
             on_drag_leave();
             on_selection_offer(nullptr);

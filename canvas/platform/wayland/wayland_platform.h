@@ -82,6 +82,12 @@ struct wayland_contact {
     double y = 0.0;
 };
 
+// A tablet tool: the window it is over and the frame its events are assembling.
+struct wayland_tablet_tool {
+    native_window window = native_window::none;
+    tablet_tool_frame frame;
+};
+
 // The window the keyboard repeats a held key into, and when.
 struct wayland_key_repeat {
     native_window window = native_window::none;
@@ -199,6 +205,17 @@ public:
     void on_touch_up(std::int32_t id);
     void on_touch_cancel();
 
+    void on_tablet_added(zwp_tablet_v2* tablet);
+    void on_tablet_removed(zwp_tablet_v2* tablet);
+    void on_tool_added(zwp_tablet_tool_v2* tool);
+    void on_tool_removed(zwp_tablet_tool_v2* tool);
+    void on_tool_proximity(zwp_tablet_tool_v2* tool, wl_surface* surface, bool entered);
+    void on_tool_tip(zwp_tablet_tool_v2* tool, std::uint32_t serial, bool down);
+    void on_tool_motion(zwp_tablet_tool_v2* tool, double x, double y);
+    void on_tool_pressure(zwp_tablet_tool_v2* tool, std::uint32_t pressure);
+    void on_tool_button(zwp_tablet_tool_v2* tool, std::uint32_t serial, std::uint32_t button, bool pressed);
+    void on_tool_frame(zwp_tablet_tool_v2* tool);
+
     void on_data_offer(wl_data_offer* offer);
     void on_offer_type(wl_data_offer* offer, const char* type);
     void on_drag_enter(std::uint32_t serial, wl_surface* surface, wl_data_offer* offer);
@@ -254,6 +271,10 @@ private:
     std::uint32_t modifiers() const;
     void create_text_input();
     void update_touch(bool available);
+    // The seat's tablets, once both the seat and the tablet manager are bound; forgetting them
+    // ends the tools' contacts.
+    void create_tablet_seat();
+    void forget_tablets();
     // The pointer object changed: the lock and the relative motion are made anew on the new one.
     void pointer_devices_changed();
     void create_data_device();
@@ -311,6 +332,13 @@ private:
     // Touch.
     wl_touch* touch_ = nullptr;
     std::unordered_map<std::int32_t, wayland_contact> contacts_;
+
+    // Tablets and their tools (pens).
+    zwp_tablet_manager_v2* tablet_manager_ = nullptr;
+    zwp_tablet_seat_v2* tablet_seat_ = nullptr;
+    std::unordered_set<zwp_tablet_v2*> tablets_;
+    std::unordered_map<zwp_tablet_tool_v2*, wayland_tablet_tool> tools_;
+    std::uint32_t next_tool_serial_ = 1;
 
     // Cursor images.
     wl_shm* shm_ = nullptr;
