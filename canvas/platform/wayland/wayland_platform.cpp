@@ -47,9 +47,8 @@ Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* inter
 }  // namespace
 
 wayland_platform::wayland_platform() {
-    const wayland_library* library = load_wayland_library(failure_);
-    if (library == nullptr) return;
-    wl_display* display = library->display_connect(nullptr);
+    if (!load_wayland_library(failure_)) return;
+    wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         failure_ = "no Wayland compositor answers";
         return;
@@ -58,27 +57,26 @@ wayland_platform::wayland_platform() {
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then the seat's capabilities and the outputs' scales they announce.
-    library->display_roundtrip(display_);
-    library->display_roundtrip(display_);
+    wl_display_roundtrip(display_);
+    wl_display_roundtrip(display_);
     if (compositor_ == nullptr || wm_base_ == nullptr) {
         failure_ = "the Wayland compositor offers no xdg-shell windows";
-        library->display_disconnect(display_);
+        wl_display_disconnect(display_);
         display_ = nullptr;
     }
 }
 
 wayland_platform::~wayland_platform() {
     if (display_ == nullptr) return;
-    const wayland_library& wl = wayland_functions();
     while (!windows_.empty()) forget_window(static_cast<native_window>(windows_.begin()->first));
-    if (frame_queue_ != nullptr) wl.event_queue_destroy(frame_queue_);
+    if (frame_queue_ != nullptr) wl_event_queue_destroy(frame_queue_);
     if (egl_display_ != EGL_NO_DISPLAY) {
-        wl.egl_make_current(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        for (EGLContext context : contexts_) wl.egl_destroy_context(egl_display_, context);
-        wl.egl_terminate(egl_display_);
+        eglMakeCurrent(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        for (EGLContext context : contexts_) eglDestroyContext(egl_display_, context);
+        eglTerminate(egl_display_);
     }
     release_keyboard_state();
-    if (xkb_ != nullptr) wl.xkb_context_unref(xkb_);
+    if (xkb_ != nullptr) xkb_context_unref(xkb_);
     if (locked_pointer_ != nullptr) zwp_locked_pointer_v1_destroy(locked_pointer_);
     if (relative_pointer_ != nullptr) zwp_relative_pointer_v1_destroy(relative_pointer_);
     if (pointer_constraints_ != nullptr) zwp_pointer_constraints_v1_destroy(pointer_constraints_);
@@ -103,8 +101,8 @@ wayland_platform::~wayland_platform() {
     if (wm_base_ != nullptr) xdg_wm_base_destroy(wm_base_);
     if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
     if (registry_ != nullptr) wl_registry_destroy(registry_);
-    wl.display_flush(display_);
-    wl.display_disconnect(display_);
+    wl_display_flush(display_);
+    wl_display_disconnect(display_);
 }
 
 void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, const char* interface,

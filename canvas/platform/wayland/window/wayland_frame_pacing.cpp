@@ -37,47 +37,45 @@ void wayland_platform::request_frame(wayland_window_state& state) {
     // A callback still outstanding (the window is hidden) serves for this swap too: asking again
     // would pile up callbacks the compositor keeps until it shows the window.
     if (state.swap_interval <= 0 || state.frame_callback != nullptr) return;
-    const wayland_library& wl = wayland_functions();
-    if (frame_queue_ == nullptr) frame_queue_ = wl.display_create_queue(display_);
+    if (frame_queue_ == nullptr) frame_queue_ = wl_display_create_queue(display_);
     if (frame_queue_ == nullptr) return;
     state.frame_callback = wl_surface_frame(state.surface);
     // On a queue of its own, before the request leaves: waiting for it dispatches no other event,
     // so nothing reaches the program from inside a swap.
-    wl.proxy_set_queue(reinterpret_cast<wl_proxy*>(state.frame_callback), frame_queue_);
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(state.frame_callback), frame_queue_);
     wl_callback_add_listener(state.frame_callback, &kFrameListener, this);
 }
 
 void wayland_platform::await_frame(native_window window) {
-    const wayland_library& wl = wayland_functions();
     const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
     for (;;) {
         const wayland_window_state* state = state_of(window);
         if (state == nullptr || state->frame_callback == nullptr) return;
-        while (wl.display_prepare_read_queue(display_, frame_queue_) != 0) {
-            if (wl.display_dispatch_queue_pending(display_, frame_queue_) < 0) connection_lost();
+        while (wl_display_prepare_read_queue(display_, frame_queue_) != 0) {
+            if (wl_display_dispatch_queue_pending(display_, frame_queue_) < 0) connection_lost();
         }
         if (state->frame_callback == nullptr) {
-            wl.display_cancel_read(display_);
+            wl_display_cancel_read(display_);
             return;
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            wl.display_cancel_read(display_);
+            wl_display_cancel_read(display_);
             return;
         }
-        if (wl.display_flush(display_) < 0 && errno != EAGAIN) {
-            wl.display_cancel_read(display_);
+        if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display_);
             connection_lost();
         }
         // Events of other objects read here wait in the main queue for the next pump.
-        pollfd connection{wl.display_get_fd(display_), POLLIN, 0};
+        pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
         if (poll(&connection, 1, static_cast<int>(left.count())) > 0 &&
             (connection.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-            if (wl.display_read_events(display_) < 0) connection_lost();
+            if (wl_display_read_events(display_) < 0) connection_lost();
         } else {
-            wl.display_cancel_read(display_);
+            wl_display_cancel_read(display_);
         }
-        if (wl.display_dispatch_queue_pending(display_, frame_queue_) < 0) connection_lost();
+        if (wl_display_dispatch_queue_pending(display_, frame_queue_) < 0) connection_lost();
     }
 }
 

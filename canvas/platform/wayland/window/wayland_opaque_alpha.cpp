@@ -21,12 +21,11 @@ struct alpha_fill_functions {
 
 const alpha_fill_functions& AlphaFillFunctions() {
     static const alpha_fill_functions functions = [] {
-        const wayland_library& wl = wayland_functions();
         alpha_fill_functions loaded;
-        loaded.colour_mask = reinterpret_cast<decltype(loaded.colour_mask)>(wl.egl_get_proc_address("glColorMask"));
-        loaded.clear_colour = reinterpret_cast<decltype(loaded.clear_colour)>(wl.egl_get_proc_address("glClearColor"));
-        loaded.clear = reinterpret_cast<decltype(loaded.clear)>(wl.egl_get_proc_address("glClear"));
-        loaded.get_floats = reinterpret_cast<decltype(loaded.get_floats)>(wl.egl_get_proc_address("glGetFloatv"));
+        loaded.colour_mask = reinterpret_cast<decltype(loaded.colour_mask)>(eglGetProcAddress("glColorMask"));
+        loaded.clear_colour = reinterpret_cast<decltype(loaded.clear_colour)>(eglGetProcAddress("glClearColor"));
+        loaded.clear = reinterpret_cast<decltype(loaded.clear)>(eglGetProcAddress("glClear"));
+        loaded.get_floats = reinterpret_cast<decltype(loaded.get_floats)>(eglGetProcAddress("glGetFloatv"));
         return loaded;
     }();
     return functions;

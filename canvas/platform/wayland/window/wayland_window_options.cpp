@@ -22,7 +22,7 @@ void wayland_platform::set_window_title(native_window window, const std::string&
     const wayland_window_state* state = state_of(window);
     if (state == nullptr) return;
     xdg_toplevel_set_title(state->toplevel, title.c_str());
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
 }
 
 bool wayland_platform::set_fullscreen(native_window window, bool fullscreen) {
@@ -43,7 +43,7 @@ bool wayland_platform::set_fullscreen(native_window window, bool fullscreen) {
     }
     if (!state->mapped) show_window(window, show_command::normal);
     // The configure that follows resizes the window; the caller's pump takes it.
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
     return true;
 }
 
