@@ -2,10 +2,10 @@
 // (dead keys) for the locale, and key repeat done by the client at the compositor's rate.
 #include "canvas/platform/wayland/wayland_platform.h"
 
+#include "canvas/platform/wayland/input/wayland_keymap_file.h"
 #include "canvas/platform/x11/input/x11_keys.h"
 #include "nevrane/runtime/unicode_text.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,26 +42,20 @@ void wayland_platform::release_keyboard_state() {
 }
 
 void wayland_platform::on_keymap(std::uint32_t format, int fd, std::uint32_t size) {
-    // The map arrives as a file; a keymap of the wrong format, or one that does not compile,
-    // leaves the keyboard without keys rather than ending the program.
-    void* mapped = MAP_FAILED;
-    constexpr std::uint32_t kMaxKeymapBytes = 64u << 20;
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && size <= kMaxKeymapBytes) {
-        mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    }
+    // A keymap that cannot be read, or one that does not compile, leaves the keyboard without
+    // keys rather than ending the program.
+    const std::optional<std::string> text = read_keymap_file(format, fd, size);
     close(fd);
     release_keyboard_state();
-    if (mapped == MAP_FAILED) {
+    if (!text) {
         std::fputs("window.canvas: the Wayland compositor sent a keymap that cannot be read\n", stderr);
         return;
     }
     if (xkb_ == nullptr) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    // The map is a string ending in its NUL; a map without one is not taken.
-    const char* text = static_cast<const char*>(mapped);
-    if (xkb_ != nullptr && text[size - 1] == '\0') {
-        keymap_ = xkb_keymap_new_from_string(xkb_, text, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (xkb_ != nullptr) {
+        keymap_ = xkb_keymap_new_from_string(xkb_, text->c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                             XKB_KEYMAP_COMPILE_NO_FLAGS);
     }
-    munmap(mapped, size);
     if (keymap_ == nullptr) {
         std::fputs("window.canvas: the Wayland compositor's keymap does not compile\n", stderr);
         return;
