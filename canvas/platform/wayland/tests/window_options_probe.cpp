@@ -2,7 +2,8 @@
 // `--fixed`, `--swap N`, `--busy` (no pause between frames), `--commands FIFO`) titled "options
 // probe", draws frames until the window is closed, and obeys the lines it reads from the FIFO:
 // `title TEXT`, `fullscreen 0|1`, `size` (prints "size W H"), `frames` (prints "frames N", the
-// frames presented so far), `offer TEXT` (offers it as the clipboard's text, prints
+// frames presented so far), `reopen` (closes the window, opens it again, prints "reopened"),
+// `offer TEXT` (offers it as the clipboard's text, prints
 // "offer 1" or "offer 0"), `read PATH` (writes the clipboard's text to PATH and prints
 // "read OK BYTES MS", or prints "read NO REASON MS"). Prints "ready W H" once its first frame is
 // presented.
@@ -39,10 +40,14 @@ bool NextCommand(int fd, std::string& pending, std::string& line) {
     return true;
 }
 
-void Obey(const std::string& line, long long frames) {
+void Obey(const std::string& line, long long frames, const nevrane::window_options& options) {
     using namespace nevrane;
     if (line == "frames") {
         std::printf("frames %lld\n", frames);
+    } else if (line == "reopen") {
+        CloseAllWindows();
+        OpenWindowWithOptions(options);
+        std::printf("reopened\n");
     } else if (line.rfind("title ", 0) == 0) {
         SetWindowTitle(line.substr(6));
     } else if (line == "fullscreen 1" || line == "fullscreen 0") {
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
         long long frames = 0;
         while (CurrentWindowStillOpen()) {
             PumpMessages();
-            while (NextCommand(commands, pending, line)) Obey(line, frames);
+            while (NextCommand(commands, pending, line)) Obey(line, frames, options);
             BeginFrame(30, 60, 90);
             EndFrame();
             ++frames;

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-from wayland_session import VirtualPointer, WaylandWindow, swaymsg
+from wayland_session import VirtualPointer, WaylandWindow, sway_views, swaymsg, wtype
 from x11_session import wait_until
 
 PROBE = os.environ["NEVRANE_WINDOW_OPTIONS_PROBE"]
@@ -100,6 +100,27 @@ class OptionsTest(unittest.TestCase):
         self.assertGreater(shown, 5)
         self.assertLess(shown, 200)
         self.assertGreater(hidden, 5)
+
+    def test_a_window_closed_under_a_held_button_and_opened_again(self):
+        # The compositor's events for the closed window's objects (the pointer's leave and
+        # release, the frame callback of its last swap) come after they are gone.
+        probe = self.open("--size", "400x300", "--swap", "1")
+        pointer = VirtualPointer()
+        self.addCleanup(pointer.stop)
+        probe.move(100, 100)
+        probe.press()
+        probe.tell("reopen")
+        probe.expect("reopened", 10)
+        probe.release()
+        reopened = wait_until(lambda: next((view["id"] for view in sway_views()
+                                            if view.get("name") == TITLE and view["id"] != probe.id), None), 10)
+        self.assertIsNotNone(reopened)
+        probe.id = reopened
+        probe.click(50, 50)
+        wtype("abc")
+        self.assertGreater(self.frames_within(probe, 0.5), 0)
+        swaymsg("[con_id=%s]" % probe.id, "kill")
+        self.assertEqual(probe.finish(), 0)
 
     def read(self, probe):
         path = os.path.join(self.scratch, "read")
