@@ -38,7 +38,7 @@
     F(xkb_state_new) F(xkb_state_unref) F(xkb_state_update_mask)
 // Cursor images: optional, a machine without the library shows the compositor's own cursor.
 #define NEVRANE_WAYLAND_CURSOR_FUNCTIONS(F) \
-    F(wl_cursor_image_get_buffer) F(wl_cursor_theme_get_cursor) F(wl_cursor_theme_load)
+    F(wl_cursor_image_get_buffer) F(wl_cursor_theme_destroy) F(wl_cursor_theme_get_cursor) F(wl_cursor_theme_load)
 // clang-format on
 
 namespace nevrane {
