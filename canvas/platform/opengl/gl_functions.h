@@ -15,7 +15,7 @@
     F(glBegin) F(glBindTexture) F(glBlendFunc) F(glClear) F(glClearColor) F(glClearStencil) \
     F(glColor4f) F(glColor4ub) F(glColorMask) F(glColorPointer) F(glDeleteTextures) F(glDisable) \
     F(glDisableClientState) F(glDrawArrays) F(glEnable) F(glEnableClientState) F(glEnd) F(glFlush) \
-    F(glGenTextures) F(glGetIntegerv) F(glGetTexLevelParameteriv) F(glIsEnabled) \
+    F(glGenTextures) F(glGetFloatv) F(glGetIntegerv) F(glGetTexLevelParameteriv) F(glIsEnabled) \
     F(glLoadIdentity) F(glLoadMatrixf) F(glMatrixMode) F(glOrtho) F(glPixelStorei) F(glReadBuffer) \
     F(glReadPixels) F(glScissor) F(glStencilFunc) F(glStencilMask) F(glStencilOp) F(glTexCoordPointer) \
     F(glTexEnvi) F(glTexImage2D) F(glTexParameteri) F(glTexSubImage2D) F(glVertex2f) F(glVertexPointer) \

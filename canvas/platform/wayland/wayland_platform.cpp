@@ -47,9 +47,8 @@ Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* inter
 }  // namespace
 
 wayland_platform::wayland_platform() {
-    const wayland_library* library = load_wayland_library(failure_);
-    if (library == nullptr) return;
-    wl_display* display = library->display_connect(nullptr);
+    if (!load_wayland_library(failure_)) return;
+    wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         failure_ = "no Wayland compositor answers";
         return;
@@ -58,32 +57,32 @@ wayland_platform::wayland_platform() {
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The globals, then the seat's capabilities and the outputs' scales they announce.
-    library->display_roundtrip(display_);
-    library->display_roundtrip(display_);
+    wl_display_roundtrip(display_);
+    wl_display_roundtrip(display_);
     if (compositor_ == nullptr || wm_base_ == nullptr) {
         failure_ = "the Wayland compositor offers no xdg-shell windows";
-        library->display_disconnect(display_);
+        wl_display_disconnect(display_);
         display_ = nullptr;
     }
 }
 
 wayland_platform::~wayland_platform() {
     if (display_ == nullptr) return;
-    const wayland_library& wl = wayland_functions();
     while (!windows_.empty()) forget_window(static_cast<native_window>(windows_.begin()->first));
+    if (frame_queue_ != nullptr) wl_event_queue_destroy(frame_queue_);
     if (egl_display_ != EGL_NO_DISPLAY) {
-        wl.egl_make_current(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        for (EGLContext context : contexts_) wl.egl_destroy_context(egl_display_, context);
-        wl.egl_terminate(egl_display_);
+        eglMakeCurrent(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        for (EGLContext context : contexts_) eglDestroyContext(egl_display_, context);
+        eglTerminate(egl_display_);
     }
     release_keyboard_state();
-    if (xkb_ != nullptr) wl.xkb_context_unref(xkb_);
+    if (xkb_ != nullptr) xkb_context_unref(xkb_);
     if (locked_pointer_ != nullptr) zwp_locked_pointer_v1_destroy(locked_pointer_);
     if (relative_pointer_ != nullptr) zwp_relative_pointer_v1_destroy(relative_pointer_);
     if (pointer_constraints_ != nullptr) zwp_pointer_constraints_v1_destroy(pointer_constraints_);
     if (relative_pointer_manager_ != nullptr) zwp_relative_pointer_manager_v1_destroy(relative_pointer_manager_);
     if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
-    // The cursor theme's buffers go with the connection (its library is not kept for the end).
+    if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
     if (shm_ != nullptr) wl_shm_destroy(shm_);
     for (auto& offer : offer_types_) wl_data_offer_destroy(offer.first);
     if (clipboard_source_ != nullptr) wl_data_source_destroy(clipboard_source_);
@@ -91,6 +90,8 @@ wayland_platform::~wayland_platform() {
     if (data_device_manager_ != nullptr) wl_data_device_manager_destroy(data_device_manager_);
     if (text_input_ != nullptr) zwp_text_input_v3_destroy(text_input_);
     if (text_input_manager_ != nullptr) zwp_text_input_manager_v3_destroy(text_input_manager_);
+    forget_tablets();
+    if (tablet_manager_ != nullptr) zwp_tablet_manager_v2_destroy(tablet_manager_);
     if (touch_ != nullptr) wl_touch_destroy(touch_);
     if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
     if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
@@ -100,8 +101,8 @@ wayland_platform::~wayland_platform() {
     if (wm_base_ != nullptr) xdg_wm_base_destroy(wm_base_);
     if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
     if (registry_ != nullptr) wl_registry_destroy(registry_);
-    wl.display_flush(display_);
-    wl.display_disconnect(display_);
+    wl_display_flush(display_);
+    wl_display_disconnect(display_);
 }
 
 void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, const char* interface,
@@ -143,6 +144,10 @@ void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, cons
         wl_seat_add_listener(seat_, &kSeatListener, this);
         create_text_input();
         create_data_device();
+        create_tablet_seat();
+    } else if (std::strcmp(interface, zwp_tablet_manager_v2_interface.name) == 0 && tablet_manager_ == nullptr) {
+        tablet_manager_ = Bind<zwp_tablet_manager_v2>(registry, name, &zwp_tablet_manager_v2_interface, version, 1);
+        create_tablet_seat();
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         outputs_[output] = {name, 1};
@@ -166,6 +171,7 @@ void wayland_platform::on_global_remove(std::uint32_t name) {
     if (seat_ != nullptr && name == seat_name_) {
         // The seat is gone: so are its devices, and whatever they held.
         on_seat_capabilities(0);
+        forget_tablets();
         if (data_device_ != nullptr) {
             on_drag_leave();
             on_selection_offer(nullptr);

@@ -56,7 +56,8 @@ struct wayland_window_state {
     int min_height = 0;
     int max_width = 0;
     int max_height = 0;
-    int swap_interval = 0;  // frames between swaps, applied whenever the window is made current
+    int swap_interval = 0;  // frames between swaps, paced by the frame callbacks below
+    wl_callback* frame_callback = nullptr;  // asked for with the last swap, not yet called back
     std::uint32_t scale = 1;
     std::unordered_set<wl_output*> outputs;  // the outputs the surface is on
     // The caret's rectangle, told to the input method (height 0: not set).
@@ -79,6 +80,12 @@ struct wayland_contact {
     native_window window = native_window::none;
     double x = 0.0;
     double y = 0.0;
+};
+
+// A tablet tool: the window it is over and the frame its events are assembling.
+struct wayland_tablet_tool {
+    native_window window = native_window::none;
+    tablet_tool_frame frame;
 };
 
 // The window the keyboard repeats a held key into, and when.
@@ -173,6 +180,7 @@ public:
     void on_toplevel_close(xdg_toplevel* toplevel);
     void on_surface_configure(xdg_surface* shell_surface, std::uint32_t serial);
     void on_decoration_mode(zxdg_toplevel_decoration_v1* decoration, std::uint32_t mode);
+    void on_frame_done(wl_callback* callback);
 
     void on_keymap(std::uint32_t format, int fd, std::uint32_t size);
     void on_keyboard_enter(std::uint32_t serial, wl_surface* surface);
@@ -196,6 +204,17 @@ public:
     void on_touch_motion(std::int32_t id, double x, double y);
     void on_touch_up(std::int32_t id);
     void on_touch_cancel();
+
+    void on_tablet_added(zwp_tablet_v2* tablet);
+    void on_tablet_removed(zwp_tablet_v2* tablet);
+    void on_tool_added(zwp_tablet_tool_v2* tool);
+    void on_tool_removed(zwp_tablet_tool_v2* tool);
+    void on_tool_proximity(zwp_tablet_tool_v2* tool, wl_surface* surface, bool entered);
+    void on_tool_tip(zwp_tablet_tool_v2* tool, std::uint32_t serial, bool down);
+    void on_tool_motion(zwp_tablet_tool_v2* tool, double x, double y);
+    void on_tool_pressure(zwp_tablet_tool_v2* tool, std::uint32_t pressure);
+    void on_tool_button(zwp_tablet_tool_v2* tool, std::uint32_t serial, std::uint32_t button, bool pressed);
+    void on_tool_frame(zwp_tablet_tool_v2* tool);
 
     void on_data_offer(wl_data_offer* offer);
     void on_offer_type(wl_data_offer* offer, const char* type);
@@ -236,6 +255,10 @@ private:
     bool translate_format_attributes(const int* attributes, std::vector<EGLint>& egl);
     // Sets the current buffer's alpha to 1, leaving colours and OpenGL state as they were.
     void fill_opaque_alpha();
+    // Swap pacing: waits (bounded) for the frame callback the window's last swap asked for, and
+    // asks for the next one; windows with a swap interval of 0 neither wait nor ask.
+    void await_frame(native_window window);
+    void request_frame(wayland_window_state& state);
 
     // Events: reads what the connection has, dispatches it; a lost connection ends the process
     // as on X11.
@@ -248,6 +271,10 @@ private:
     std::uint32_t modifiers() const;
     void create_text_input();
     void update_touch(bool available);
+    // The seat's tablets, once both the seat and the tablet manager are bound; forgetting them
+    // ends the tools' contacts.
+    void create_tablet_seat();
+    void forget_tablets();
     // The pointer object changed: the lock and the relative motion are made anew on the new one.
     void pointer_devices_changed();
     void create_data_device();
@@ -276,7 +303,7 @@ private:
     bool colourspace_extension_ = false;
     bool present_opaque_extension_ = false;
     std::unordered_set<EGLContext> contexts_;
-    bool swap_interval_set_ = false;
+    wl_event_queue* frame_queue_ = nullptr;  // the frame callbacks' own queue
 
     // Keyboard.
     xkb_context* xkb_ = nullptr;
@@ -305,6 +332,13 @@ private:
     // Touch.
     wl_touch* touch_ = nullptr;
     std::unordered_map<std::int32_t, wayland_contact> contacts_;
+
+    // Tablets and their tools (pens).
+    zwp_tablet_manager_v2* tablet_manager_ = nullptr;
+    zwp_tablet_seat_v2* tablet_seat_ = nullptr;
+    std::unordered_set<zwp_tablet_v2*> tablets_;
+    std::unordered_map<zwp_tablet_tool_v2*, wayland_tablet_tool> tools_;
+    std::uint32_t next_tool_serial_ = 1;
 
     // Cursor images.
     wl_shm* shm_ = nullptr;

@@ -2,31 +2,9 @@
 // that libwayland-cursor (opened at run time, like the other libraries) reads.
 #include "canvas/platform/wayland/wayland_platform.h"
 
-#include <dlfcn.h>
-
 namespace nevrane {
 
 namespace {
-
-struct cursor_library {
-    decltype(&::wl_cursor_theme_load) theme_load = nullptr;
-    decltype(&::wl_cursor_theme_get_cursor) get_cursor = nullptr;
-    decltype(&::wl_cursor_image_get_buffer) get_buffer = nullptr;
-    bool complete() const { return theme_load && get_cursor && get_buffer; }
-};
-
-const cursor_library& CursorLibrary() {
-    static const cursor_library library = [] {
-        cursor_library loaded;
-        void* handle = dlopen("libwayland-cursor.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return loaded;
-        loaded.theme_load = reinterpret_cast<decltype(loaded.theme_load)>(dlsym(handle, "wl_cursor_theme_load"));
-        loaded.get_cursor = reinterpret_cast<decltype(loaded.get_cursor)>(dlsym(handle, "wl_cursor_theme_get_cursor"));
-        loaded.get_buffer = reinterpret_cast<decltype(loaded.get_buffer)>(dlsym(handle, "wl_cursor_image_get_buffer"));
-        return loaded;
-    }();
-    return library;
-}
 
 // The theme's names for the shapes, as the X cursor font names them.
 const char* CursorName(cursor_shape shape) {
@@ -64,15 +42,14 @@ void wayland_platform::set_cursor(cursor_shape shape) {
     }
     // Every motion asks again: the image is sent only when it changes.
     if (shown_cursor_ == shape && shown_cursor_serial_ == pointer_serial_) return;
-    const cursor_library& library = CursorLibrary();
-    if (!library.complete() || shm_ == nullptr || compositor_ == nullptr) return;
-    if (cursor_theme_ == nullptr) cursor_theme_ = library.theme_load(nullptr, 24, shm_);
+    if (!load_wayland_cursor_library() || shm_ == nullptr || compositor_ == nullptr) return;
+    if (cursor_theme_ == nullptr) cursor_theme_ = wl_cursor_theme_load(nullptr, 24, shm_);
     if (cursor_theme_ == nullptr) return;
-    wl_cursor* cursor = library.get_cursor(cursor_theme_, CursorName(shape));
-    if (cursor == nullptr) cursor = library.get_cursor(cursor_theme_, "left_ptr");
+    wl_cursor* cursor = wl_cursor_theme_get_cursor(cursor_theme_, CursorName(shape));
+    if (cursor == nullptr) cursor = wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr");
     if (cursor == nullptr || cursor->image_count == 0) return;
     wl_cursor_image* image = cursor->images[0];
-    wl_buffer* buffer = library.get_buffer(image);
+    wl_buffer* buffer = wl_cursor_image_get_buffer(image);
     if (buffer == nullptr) return;
     if (cursor_surface_ == nullptr) cursor_surface_ = wl_compositor_create_surface(compositor_);
     wl_surface_attach(cursor_surface_, buffer, 0, 0);

@@ -133,7 +133,7 @@ void wayland_platform::on_drop() {
             wl_data_offer_receive(offer, kUriList, fds[1]);
             close(fds[1]);
             // The source writes only once it has seen the request.
-            wayland_functions().display_flush(display_);
+            wl_display_flush(display_);
             const std::optional<std::string> list = ReadWhole(fds[0]);
             close(fds[0]);
             std::optional<std::vector<std::string>> paths;

@@ -125,19 +125,35 @@ pointer_input touch_contact(touch_phase phase, std::int32_t id, double x, double
     return input;
 }
 
-pointer_input pen_sample(const tablet_tool_frame& frame) {
+std::uint32_t pen_button_of_code(std::uint32_t code) {
+    switch (code) {
+        case kLinuxButtonStylus:
+            return pointer_button_right;
+        case kLinuxButtonStylus2:
+            return pointer_button_middle;
+        default:
+            return 0;
+    }
+}
+
+std::optional<pointer_input> pen_sample(const tablet_tool_frame& frame) {
+    const bool touched_before = frame.tip_changed ? !frame.tip_down : frame.tip_down;
+    // Leaving range lifts the tip, whatever the frame said about it.
+    const bool touching = frame.tip_down && !frame.left_range;
+    if (frame.left_range && !touched_before) return std::nullopt;
     pointer_input input;
     input.source = pointer_source::pen;
     input.id = frame.tool_serial & 0xFFFFu;
-    input.action = !frame.tip_changed ? pointer_input_action::move
-                   : frame.tip_down   ? pointer_input_action::down
-                                      : pointer_input_action::up;
-    if (frame.tip_changed) input.changed = pointer_button_left;
-    input.record_buttons = record_contact_in_range;
-    if (frame.tip_down) {
+    input.action = touching == touched_before ? pointer_input_action::move
+                   : touching                 ? pointer_input_action::down
+                                              : pointer_input_action::up;
+    if (touching != touched_before) input.changed = pointer_button_left;
+    input.record_buttons = frame.left_range ? 0 : record_contact_in_range;
+    if (touching) {
         input.record_buttons |= record_contact_in_contact | record_contact_first_button;
         input.buttons = pointer_button_left;
     }
+    if (!frame.left_range) input.buttons |= frame.barrel_buttons;
     input.client_x = input.raw_x = WholePixel(frame.x);
     input.client_y = input.raw_y = WholePixel(frame.y);
     if (frame.pressure) {

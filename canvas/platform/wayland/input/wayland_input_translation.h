@@ -43,7 +43,16 @@ std::optional<wheel_input> wheel_of_axis_frame(const axis_frame& frame);
 enum class touch_phase { down, motion, up };
 pointer_input touch_contact(touch_phase phase, std::int32_t id, double x, double y);
 
-// A tablet tool's frame: where it is, whether the tip touches, its pressure (0..65535).
+// Linux button codes of a tablet tool's barrel buttons.
+inline constexpr std::uint32_t kLinuxButtonStylus = 0x14b;
+inline constexpr std::uint32_t kLinuxButtonStylus2 = 0x14c;
+
+// The pointer_button_* bit a barrel button holds: the first is the right button, the second the
+// middle one; 0 for the buttons the canvas has no name for.
+std::uint32_t pen_button_of_code(std::uint32_t code);
+
+// A tablet tool's frame: where it is, whether the tip touches, its pressure (0..65535), the
+// barrel buttons held, and whether the tool left the tablet's range with this frame.
 struct tablet_tool_frame {
     std::uint32_t tool_serial = 0;
     double x = 0.0;
@@ -51,10 +60,13 @@ struct tablet_tool_frame {
     bool tip_down = false;
     bool tip_changed = false;
     std::optional<std::uint32_t> pressure;
+    std::uint32_t barrel_buttons = 0;  // pointer_button_* bits
+    bool left_range = false;
 };
 // The pen sample of the frame: down or up when the tip changed, otherwise a move, with the
-// pressure scaled to 0..1000.
-pointer_input pen_sample(const tablet_tool_frame& frame);
+// pressure scaled to 0..1000 and the held buttons. A tool leaving range ends its contact: an up
+// when the tip touched before the frame, no sample otherwise.
+std::optional<pointer_input> pen_sample(const tablet_tool_frame& frame);
 
 // Pre-edit or committed text from the input method, cleaned, with its caret in bytes.
 struct wayland_pending_text {

@@ -2,10 +2,10 @@
 // (dead keys) for the locale, and key repeat done by the client at the compositor's rate.
 #include "canvas/platform/wayland/wayland_platform.h"
 
+#include "canvas/platform/wayland/input/wayland_keymap_file.h"
 #include "canvas/platform/x11/input/x11_keys.h"
 #include "nevrane/runtime/unicode_text.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,11 +31,10 @@ std::string ComposeLocale() {
 }  // namespace
 
 void wayland_platform::release_keyboard_state() {
-    const wayland_library& wl = wayland_functions();
-    if (compose_state_ != nullptr) wl.xkb_compose_state_unref(compose_state_);
-    if (compose_table_ != nullptr) wl.xkb_compose_table_unref(compose_table_);
-    if (key_state_ != nullptr) wl.xkb_state_unref(key_state_);
-    if (keymap_ != nullptr) wl.xkb_keymap_unref(keymap_);
+    if (compose_state_ != nullptr) xkb_compose_state_unref(compose_state_);
+    if (compose_table_ != nullptr) xkb_compose_table_unref(compose_table_);
+    if (key_state_ != nullptr) xkb_state_unref(key_state_);
+    if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
     compose_state_ = nullptr;
     compose_table_ = nullptr;
     key_state_ = nullptr;
@@ -43,37 +42,30 @@ void wayland_platform::release_keyboard_state() {
 }
 
 void wayland_platform::on_keymap(std::uint32_t format, int fd, std::uint32_t size) {
-    const wayland_library& wl = wayland_functions();
-    // The map arrives as a file; a keymap of the wrong format, or one that does not compile,
-    // leaves the keyboard without keys rather than ending the program.
-    void* mapped = MAP_FAILED;
-    constexpr std::uint32_t kMaxKeymapBytes = 64u << 20;
-    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && size <= kMaxKeymapBytes) {
-        mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    }
+    // A keymap that cannot be read, or one that does not compile, leaves the keyboard without
+    // keys rather than ending the program.
+    const std::optional<std::string> text = read_keymap_file(format, fd, size);
     close(fd);
     release_keyboard_state();
-    if (mapped == MAP_FAILED) {
+    if (!text) {
         std::fputs("window.canvas: the Wayland compositor sent a keymap that cannot be read\n", stderr);
         return;
     }
-    if (xkb_ == nullptr) xkb_ = wl.xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    // The map is a string ending in its NUL; a map without one is not taken.
-    const char* text = static_cast<const char*>(mapped);
-    if (xkb_ != nullptr && text[size - 1] == '\0') {
-        keymap_ = wl.xkb_keymap_new_from_string(xkb_, text, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (xkb_ == nullptr) xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (xkb_ != nullptr) {
+        keymap_ = xkb_keymap_new_from_string(xkb_, text->c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                             XKB_KEYMAP_COMPILE_NO_FLAGS);
     }
-    munmap(mapped, size);
     if (keymap_ == nullptr) {
         std::fputs("window.canvas: the Wayland compositor's keymap does not compile\n", stderr);
         return;
     }
-    key_state_ = wl.xkb_state_new(keymap_);
-    compose_table_ = wl.xkb_compose_table_new_from_locale(xkb_, ComposeLocale().c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+    key_state_ = xkb_state_new(keymap_);
+    compose_table_ = xkb_compose_table_new_from_locale(xkb_, ComposeLocale().c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
     if (compose_table_ == nullptr) {
-        compose_table_ = wl.xkb_compose_table_new_from_locale(xkb_, "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
+        compose_table_ = xkb_compose_table_new_from_locale(xkb_, "C", XKB_COMPOSE_COMPILE_NO_FLAGS);
     }
-    if (compose_table_ != nullptr) compose_state_ = wl.xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
+    if (compose_table_ != nullptr) compose_state_ = xkb_compose_state_new(compose_table_, XKB_COMPOSE_STATE_NO_FLAGS);
 }
 
 void wayland_platform::on_keyboard_enter(std::uint32_t serial, wl_surface* surface) {
@@ -95,20 +87,19 @@ void wayland_platform::on_keyboard_leave(wl_surface* surface) {
     keyboard_window_ = native_window::none;
     keys_down_.clear();
     repeat_.active = false;
-    if (compose_state_ != nullptr) wayland_functions().xkb_compose_state_reset(compose_state_);
+    if (compose_state_ != nullptr) xkb_compose_state_reset(compose_state_);
 }
 
 std::uint32_t wayland_platform::modifiers() const {
     if (key_state_ == nullptr) return 0;
-    const wayland_library& wl = wayland_functions();
     std::uint32_t bits = 0;
-    if (wl.xkb_state_mod_name_is_active(key_state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) {
+    if (xkb_state_mod_name_is_active(key_state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) {
         bits |= modifier_shift;
     }
-    if (wl.xkb_state_mod_name_is_active(key_state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) {
+    if (xkb_state_mod_name_is_active(key_state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) {
         bits |= modifier_control;
     }
-    if (wl.xkb_state_mod_name_is_active(key_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) {
+    if (xkb_state_mod_name_is_active(key_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0) {
         bits |= modifier_alt;
     }
     return bits;
@@ -130,8 +121,7 @@ void wayland_platform::on_key(std::uint32_t serial, std::uint32_t key, std::uint
         if (repeat_.active && repeat_.key == key) repeat_.active = false;
         return;
     }
-    const wayland_library& wl = wayland_functions();
-    if (keymap_ != nullptr && repeat_rate_ > 0 && wl.xkb_keymap_key_repeats(keymap_, key + kXkbKeycodeOffset)) {
+    if (keymap_ != nullptr && repeat_rate_ > 0 && xkb_keymap_key_repeats(keymap_, key + kXkbKeycodeOffset)) {
         repeat_ = {window, key, std::chrono::steady_clock::now() + std::chrono::milliseconds(repeat_delay_), true};
     } else if (repeat_.active) {
         repeat_.active = false;
@@ -139,7 +129,6 @@ void wayland_platform::on_key(std::uint32_t serial, std::uint32_t key, std::uint
 }
 
 void wayland_platform::deliver_key(native_window window, std::uint32_t key, bool down, bool repeat) {
-    const wayland_library& wl = wayland_functions();
     const xkb_keycode_t code = key + kXkbKeycodeOffset;
     key_input input;
     input.scancode = key;
@@ -149,7 +138,7 @@ void wayland_platform::deliver_key(native_window window, std::uint32_t key, bool
     if (keymap_ != nullptr) {
         // The key's first symbol, whatever the modifiers: the key, not the character it types.
         const xkb_keysym_t* symbols = nullptr;
-        if (wl.xkb_keymap_key_get_syms_by_level(keymap_, code, 0, 0, &symbols) > 0) {
+        if (xkb_keymap_key_get_syms_by_level(keymap_, code, 0, 0, &symbols) > 0) {
             input.key = key_for_keysym(symbols[0]);
         }
     }
@@ -161,28 +150,28 @@ void wayland_platform::deliver_key(native_window window, std::uint32_t key, bool
     if (!down || key_state_ == nullptr) return;
 
     std::string typed;
-    const xkb_keysym_t symbol = wl.xkb_state_key_get_one_sym(key_state_, code);
+    const xkb_keysym_t symbol = xkb_state_key_get_one_sym(key_state_, code);
     xkb_compose_status status = XKB_COMPOSE_NOTHING;
-    if (compose_state_ != nullptr && wl.xkb_compose_state_feed(compose_state_, symbol) == XKB_COMPOSE_FEED_ACCEPTED) {
-        status = wl.xkb_compose_state_get_status(compose_state_);
+    if (compose_state_ != nullptr && xkb_compose_state_feed(compose_state_, symbol) == XKB_COMPOSE_FEED_ACCEPTED) {
+        status = xkb_compose_state_get_status(compose_state_);
     }
     char buffer[64] = {};
     if (status == XKB_COMPOSE_COMPOSED) {
-        const int length = wl.xkb_compose_state_get_utf8(compose_state_, buffer, sizeof buffer);
+        const int length = xkb_compose_state_get_utf8(compose_state_, buffer, sizeof buffer);
         if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) typed.assign(buffer, static_cast<std::size_t>(length));
-        wl.xkb_compose_state_reset(compose_state_);
+        xkb_compose_state_reset(compose_state_);
     } else if (status == XKB_COMPOSE_NOTHING) {
-        const int length = wl.xkb_state_key_get_utf8(key_state_, code, buffer, sizeof buffer);
+        const int length = xkb_state_key_get_utf8(key_state_, code, buffer, sizeof buffer);
         if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) typed.assign(buffer, static_cast<std::size_t>(length));
     } else if (status == XKB_COMPOSE_CANCELLED) {
-        wl.xkb_compose_state_reset(compose_state_);
+        xkb_compose_state_reset(compose_state_);
     }
     for (const char32_t c : utf8_to_code_points_lenient(typed)) OnText(window, c);
 }
 
 void wayland_platform::on_modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                                     std::uint32_t group) {
-    if (key_state_ != nullptr) wayland_functions().xkb_state_update_mask(key_state_, depressed, latched, locked, 0, 0, group);
+    if (key_state_ != nullptr) xkb_state_update_mask(key_state_, depressed, latched, locked, 0, 0, group);
 }
 
 void wayland_platform::on_repeat_info(std::int32_t rate, std::int32_t delay) {

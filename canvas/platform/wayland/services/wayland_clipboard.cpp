@@ -75,7 +75,7 @@ bool wayland_platform::offer_clipboard_text(native_window owner) {
     clipboard_source_ = source;
     clipboard_window_ = owner;
     clipboard_text_.reset();
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
     return true;
 }
 

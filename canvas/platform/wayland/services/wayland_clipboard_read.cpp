@@ -57,7 +57,7 @@ clipboard_text wayland_platform::read_clipboard_text(native_window window, int t
         return Checked(*clipboard_text_);
     }
     // The selection the compositor announced last, brought up to date.
-    if (wayland_functions().display_roundtrip(display_) < 0) connection_lost();
+    if (wl_display_roundtrip(display_) < 0) connection_lost();
     if (clipboard_source_ != nullptr) return read_clipboard_text(window, timeout_ms);
     if (selection_offer_ == nullptr) return Empty("no owner");
     const auto types = offer_types_.find(selection_offer_);
@@ -71,7 +71,7 @@ clipboard_text wayland_platform::read_clipboard_text(native_window window, int t
     wl_data_offer_receive(selection_offer_, type, fds[1]);
     close(fds[1]);
     // The owner writes only once it has seen the request.
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
     std::string text;
     const bool whole = ReadUntilEnd(fds[0], timeout_ms, text);
     close(fds[0]);

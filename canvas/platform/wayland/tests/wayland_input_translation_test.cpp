@@ -100,33 +100,92 @@ TEST(WaylandTabletTranslation, TheTipMakesDownAndUpAndPressureIsScaledTo1000) {
     frame.tip_down = true;
     frame.tip_changed = true;
     frame.pressure = 65535;
-    const pointer_input down = pen_sample(frame);
+    const pointer_input down = pen_sample(frame).value();
     EXPECT_EQ(down.action, pointer_input_action::down);
     EXPECT_EQ(down.source, pointer_source::pen);
     EXPECT_EQ(down.id, 0x2345);
     EXPECT_EQ(down.pressure, 1000);
     EXPECT_EQ(down.client_x, 40);
     EXPECT_EQ(down.client_y, 60);
+    EXPECT_EQ(down.changed, pointer_button_left);
     EXPECT_EQ(down.record_buttons, record_contact_in_range | record_contact_in_contact | record_contact_first_button);
 
     frame.tip_changed = false;
     frame.pressure = 32768;
-    const pointer_input pressing = pen_sample(frame);
+    const pointer_input pressing = pen_sample(frame).value();
     EXPECT_EQ(pressing.action, pointer_input_action::move);
     EXPECT_EQ(pressing.pressure, 500);
 
     frame.tip_down = false;
     frame.tip_changed = true;
     frame.pressure = 0;
-    const pointer_input up = pen_sample(frame);
+    const pointer_input up = pen_sample(frame).value();
     EXPECT_EQ(up.action, pointer_input_action::up);
     EXPECT_EQ(up.pressure, 0);
+    EXPECT_EQ(up.buttons, 0u);
     EXPECT_EQ(up.record_buttons, record_contact_in_range);
 
-    // A hovering tool that never reported pressure leaves it unreported.
+    // Out-of-range pressure is the most there is; a hovering tool that never reported pressure
+    // leaves it unreported.
+    frame.pressure = 0xFFFFFFFFu;
+    EXPECT_EQ(pen_sample(frame)->pressure, 1000);
     tablet_tool_frame hover;
-    EXPECT_EQ(pen_sample(hover).pressure, -1);
-    EXPECT_EQ(pen_sample(hover).action, pointer_input_action::move);
+    EXPECT_EQ(pen_sample(hover)->pressure, -1);
+    EXPECT_EQ(pen_sample(hover)->action, pointer_input_action::move);
+}
+
+TEST(WaylandTabletTranslation, BarrelButtonsAreHeldButtonsOfTheSamples) {
+    EXPECT_EQ(pen_button_of_code(kLinuxButtonStylus), pointer_button_right);
+    EXPECT_EQ(pen_button_of_code(kLinuxButtonStylus2), pointer_button_middle);
+    EXPECT_EQ(pen_button_of_code(kLinuxButtonLeft), 0u);  // a mouse button is no barrel button
+    EXPECT_EQ(pen_button_of_code(0x149), 0u);            // a third barrel button has no name here
+
+    tablet_tool_frame frame;
+    frame.barrel_buttons = pointer_button_right;
+    const pointer_input hovering = pen_sample(frame).value();
+    EXPECT_EQ(hovering.action, pointer_input_action::move);
+    EXPECT_EQ(hovering.buttons, pointer_button_right);
+    EXPECT_EQ(hovering.record_buttons, record_contact_in_range);
+
+    frame.tip_down = true;
+    frame.tip_changed = true;
+    const pointer_input down = pen_sample(frame).value();
+    EXPECT_EQ(down.buttons, pointer_button_left | pointer_button_right);
+    EXPECT_EQ(down.changed, pointer_button_left);
+}
+
+TEST(WaylandTabletTranslation, LeavingRangeEndsTheContact) {
+    struct leave_case {
+        const char* name;
+        bool tip_down;
+        bool tip_changed;
+        bool gives_up;
+    };
+    const leave_case cases[] = {
+        {"touching", true, false, true},
+        {"lifted in the same frame", false, true, true},
+        {"hovering", false, false, false},
+        // A down and the leave in one frame: the contact never began.
+        {"down and out at once", true, true, false},
+    };
+    for (const leave_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tablet_tool_frame frame;
+        frame.x = 12.0;
+        frame.y = 7.0;
+        frame.tip_down = c.tip_down;
+        frame.tip_changed = c.tip_changed;
+        frame.barrel_buttons = pointer_button_right;
+        frame.left_range = true;
+        const std::optional<pointer_input> sample = pen_sample(frame);
+        ASSERT_EQ(sample.has_value(), c.gives_up);
+        if (!sample) continue;
+        EXPECT_EQ(sample->action, pointer_input_action::up);
+        EXPECT_EQ(sample->changed, pointer_button_left);
+        EXPECT_EQ(sample->buttons, 0u);
+        EXPECT_EQ(sample->record_buttons, 0u);
+        EXPECT_EQ(sample->client_x, 12);
+    }
 }
 
 TEST(WaylandChromeTranslation, ResizeZonesNameTheirEdgesAndOtherZonesNone) {

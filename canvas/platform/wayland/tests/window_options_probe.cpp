@@ -1,7 +1,9 @@
 // Opens a window with options from its arguments (`--size WxH`, `--min WxH`, `--fullscreen`,
-// `--fixed`, `--swap N`, `--commands FIFO`) titled "options probe", draws frames until the
-// window is closed, and obeys the lines it reads from the FIFO: `title TEXT`, `fullscreen 0|1`,
-// `size` (prints "size W H"), `offer TEXT` (offers it as the clipboard's text, prints
+// `--fixed`, `--swap N`, `--busy` (no pause between frames), `--commands FIFO`) titled "options
+// probe", draws frames until the window is closed, and obeys the lines it reads from the FIFO:
+// `title TEXT`, `fullscreen 0|1`, `size` (prints "size W H"), `frames` (prints "frames N", the
+// frames presented so far), `reopen` (closes the window, opens it again, prints "reopened"),
+// `offer TEXT` (offers it as the clipboard's text, prints
 // "offer 1" or "offer 0"), `read PATH` (writes the clipboard's text to PATH and prints
 // "read OK BYTES MS", or prints "read NO REASON MS"). Prints "ready W H" once its first frame is
 // presented.
@@ -38,9 +40,15 @@ bool NextCommand(int fd, std::string& pending, std::string& line) {
     return true;
 }
 
-void Obey(const std::string& line) {
+void Obey(const std::string& line, long long frames, const nevrane::window_options& options) {
     using namespace nevrane;
-    if (line.rfind("title ", 0) == 0) {
+    if (line == "frames") {
+        std::printf("frames %lld\n", frames);
+    } else if (line == "reopen") {
+        CloseAllWindows();
+        OpenWindowWithOptions(options);
+        std::printf("reopened\n");
+    } else if (line.rfind("title ", 0) == 0) {
         SetWindowTitle(line.substr(6));
     } else if (line == "fullscreen 1" || line == "fullscreen 0") {
         SetFullscreen(line.back() == '1');
@@ -76,12 +84,14 @@ int main(int argc, char** argv) {
         options.title = "options probe";
         options.swap_interval = 0;
         int commands = -1;
+        bool busy = false;
         for (int i = 1; i < argc; ++i) {
             const std::string argument = argv[i];
             if (argument == "--size" && i + 1 < argc) ParseSize(argv[++i], options.width, options.height);
             if (argument == "--min" && i + 1 < argc) ParseSize(argv[++i], options.min_width, options.min_height);
             if (argument == "--fullscreen") options.start_fullscreen = true;
             if (argument == "--fixed") options.resizable = false;
+            if (argument == "--busy") busy = true;
             if (argument == "--swap" && i + 1 < argc) options.swap_interval = std::stoi(argv[++i]);
             if (argument == "--commands" && i + 1 < argc) commands = open(argv[++i], O_RDONLY | O_NONBLOCK);
         }
@@ -89,18 +99,20 @@ int main(int argc, char** argv) {
         std::string pending;
         std::string line;
         bool announced = false;
+        long long frames = 0;
         while (CurrentWindowStillOpen()) {
             PumpMessages();
-            while (NextCommand(commands, pending, line)) Obey(line);
+            while (NextCommand(commands, pending, line)) Obey(line, frames, options);
             BeginFrame(30, 60, 90);
             EndFrame();
+            ++frames;
             if (!announced) {
                 const canvas_size size = FrameSize();
                 std::printf("ready %d %d\n", size.width, size.height);
                 std::fflush(stdout);
                 announced = true;
             }
-            SleepCancellable(16);
+            if (!busy) SleepCancellable(16);
         }
         CloseAllWindows();
     } catch (const std::exception& error) {

@@ -1,12 +1,14 @@
 """Windows opened with options under sway, end to end: the title sway reports, fullscreen on and
-off changing the client size, a minimum size kept when sway asks for less, and the clipboard's
-text set by wl-copy read back (small, about 3 MB, beyond ASCII), or no owner within the bound."""
+off changing the client size, a minimum size kept when sway asks for less, a window presenting
+with vertical sync that keeps drawing while sway hides it, and the clipboard's text set by
+wl-copy read back (small, about 3 MB, beyond ASCII), or no owner within the bound."""
 import os
 import subprocess
 import tempfile
+import time
 import unittest
 
-from wayland_session import VirtualPointer, WaylandWindow, swaymsg
+from wayland_session import VirtualPointer, WaylandWindow, sway_views, swaymsg, wtype
 from x11_session import wait_until
 
 PROBE = os.environ["NEVRANE_WINDOW_OPTIONS_PROBE"]
@@ -82,6 +84,46 @@ class OptionsTest(unittest.TestCase):
         # Frames keep coming (each swap waits for the compositor's frame callback) at the size asked for.
         for _ in range(5):
             self.assertEqual(probe.size(), (400, 300))
+
+    def frames_within(self, probe, seconds):
+        probe.tell("frames")
+        first = int(probe.expect(lambda line: line.startswith("frames "), 5).split()[1])
+        time.sleep(seconds)
+        probe.tell("frames")
+        return int(probe.expect(lambda line: line.startswith("frames "), 5).split()[1]) - first
+
+    def test_vertical_sync_keeps_drawing_while_the_window_is_hidden(self):
+        probe = self.open("--size", "400x300", "--swap", "1", "--busy")
+        shown = self.frames_within(probe, 1.0)
+        swaymsg("[con_id=%s]" % probe.id, "move", "to", "workspace", "2")
+        self.assertTrue(wait_until(lambda: not probe.view().get("visible"), 5))
+        hidden = self.frames_within(probe, 1.0)
+        # Measured here: about 58 shown (sway's 60 Hz), 20 hidden (one each bounded wait), and
+        # about 1000 without pacing. A loaded machine only slows the loop down.
+        self.assertGreater(shown, 5)
+        self.assertLess(shown, 200)
+        self.assertGreater(hidden, 5)
+
+    def test_a_window_closed_under_a_held_button_and_opened_again(self):
+        # The compositor's events for the closed window's objects (the pointer's leave and
+        # release, the frame callback of its last swap) come after they are gone.
+        probe = self.open("--size", "400x300", "--swap", "1")
+        pointer = VirtualPointer()
+        self.addCleanup(pointer.stop)
+        probe.move(100, 100)
+        probe.press()
+        probe.tell("reopen")
+        probe.expect("reopened", 10)
+        probe.release()
+        reopened = wait_until(lambda: next((view["id"] for view in sway_views()
+                                            if view.get("name") == TITLE and view["id"] != probe.id), None), 10)
+        self.assertIsNotNone(reopened)
+        probe.id = reopened
+        probe.click(50, 50)
+        wtype("abc")
+        self.assertGreater(self.frames_within(probe, 0.5), 0)
+        swaymsg("[con_id=%s]" % probe.id, "kill")
+        self.assertEqual(probe.finish(), 0)
 
     def read(self, probe):
         path = os.path.join(self.scratch, "read")

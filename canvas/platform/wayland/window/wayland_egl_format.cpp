@@ -23,17 +23,16 @@ bool wayland_platform::egl_usable() {
     if (egl_tried_) return egl_display_ != EGL_NO_DISPLAY;
     egl_tried_ = true;
     if (display_ == nullptr) return false;
-    const wayland_library& wl = wayland_functions();
-    EGLDisplay egl = wl.egl_get_platform_display(EGL_PLATFORM_WAYLAND_KHR, display_, nullptr);
+    EGLDisplay egl = eglGetPlatformDisplayEXT(EGL_PLATFORM_WAYLAND_KHR, display_, nullptr);
     EGLint major = 0;
     EGLint minor = 0;
-    if (egl == EGL_NO_DISPLAY || wl.egl_initialize(egl, &major, &minor) != EGL_TRUE) return false;
-    if (wl.egl_bind_api(EGL_OPENGL_API) != EGL_TRUE) {
-        wl.egl_terminate(egl);
+    if (egl == EGL_NO_DISPLAY || eglInitialize(egl, &major, &minor) != EGL_TRUE) return false;
+    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+        eglTerminate(egl);
         return false;
     }
     egl_display_ = egl;
-    const char* extensions = wl.egl_query_string(egl, EGL_EXTENSIONS);
+    const char* extensions = eglQueryString(egl, EGL_EXTENSIONS);
     colourspace_extension_ = HasExtension(extensions, "EGL_KHR_gl_colorspace");
     present_opaque_extension_ = HasExtension(extensions, "EGL_EXT_present_opaque");
     return true;
@@ -41,7 +40,7 @@ bool wayland_platform::egl_usable() {
 
 int wayland_platform::config_attribute(EGLConfig config, EGLint attribute) {
     EGLint value = 0;
-    if (wayland_functions().egl_get_config_attrib(egl_display_, config, attribute, &value) != EGL_TRUE) return 0;
+    if (eglGetConfigAttrib(egl_display_, config, attribute, &value) != EGL_TRUE) return 0;
     return value;
 }
 
@@ -50,20 +49,19 @@ EGLConfig wayland_platform::config_by_id(int format) {
     const EGLint attributes[] = {EGL_CONFIG_ID, format, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (wayland_functions().egl_choose_config(egl_display_, attributes, &config, 1, &count) != EGL_TRUE || count < 1) {
+    if (eglChooseConfig(egl_display_, attributes, &config, 1, &count) != EGL_TRUE || count < 1) {
         return nullptr;
     }
     return config;
 }
 
 EGLConfig wayland_platform::first_config(const std::vector<EGLint>& attributes) {
-    const wayland_library& wl = wayland_functions();
     EGLint count = 0;
-    if (wl.egl_choose_config(egl_display_, attributes.data(), nullptr, 0, &count) != EGL_TRUE || count <= 0) {
+    if (eglChooseConfig(egl_display_, attributes.data(), nullptr, 0, &count) != EGL_TRUE || count <= 0) {
         return nullptr;
     }
     std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
-    if (wl.egl_choose_config(egl_display_, attributes.data(), configs.data(), count, &count) != EGL_TRUE) return nullptr;
+    if (eglChooseConfig(egl_display_, attributes.data(), configs.data(), count, &count) != EGL_TRUE) return nullptr;
     configs.resize(static_cast<std::size_t>(count));
     for (EGLConfig config : configs) {
         // Multisampled configs would blur the exact pixel geometry of the shapes.
@@ -233,7 +231,7 @@ native_surface wayland_platform::acquire_surface(native_window window) {
     wayland_window_state* state = state_of(window);
     if (state == nullptr) return native_surface::none;
     if (state->egl_window == nullptr) {
-        state->egl_window = wayland_functions().egl_window_create(state->surface, state->width, state->height);
+        state->egl_window = wl_egl_window_create(state->surface, state->width, state->height);
         if (state->egl_window == nullptr) return native_surface::none;
     }
     // The surface is named by its window.
@@ -247,7 +245,6 @@ bool wayland_platform::set_format(native_surface surface, int format, const pixe
     if (state->format != 0) return state->format == format;
     EGLConfig config = config_by_id(format);
     if (config == nullptr) return false;
-    const wayland_library& wl = wayland_functions();
     const auto native = reinterpret_cast<EGLNativeWindowType>(state->egl_window);
     // An opaque window's alpha channel is the blending's business, not the compositor's: blended
     // edges leave alpha below 1, which the compositor would show through. Where the driver can
@@ -258,8 +255,8 @@ bool wayland_platform::set_format(native_surface surface, int format, const pixe
         attributes.insert(attributes.end(), {EGL_PRESENT_OPAQUE_EXT, EGL_TRUE});
     }
     attributes.push_back(EGL_NONE);
-    EGLSurface egl_surface = wl.egl_create_window_surface(egl_display_, config, native, attributes.data());
-    if (egl_surface == EGL_NO_SURFACE) egl_surface = wl.egl_create_window_surface(egl_display_, config, native, nullptr);
+    EGLSurface egl_surface = eglCreateWindowSurface(egl_display_, config, native, attributes.data());
+    if (egl_surface == EGL_NO_SURFACE) egl_surface = eglCreateWindowSurface(egl_display_, config, native, nullptr);
     if (egl_surface == EGL_NO_SURFACE) return false;
     state->egl_surface = egl_surface;
     state->config = config;
@@ -274,71 +271,70 @@ int wayland_platform::current_format(native_surface surface) {
 
 current_binding wayland_platform::current() {
     if (egl_display_ == EGL_NO_DISPLAY) return {};
-    const wayland_library& wl = wayland_functions();
-    EGLSurface drawing = wl.egl_get_current_surface(EGL_DRAW);
+    EGLSurface drawing = eglGetCurrentSurface(EGL_DRAW);
     native_surface surface = native_surface::none;
     for (const auto& entry : windows_) {
         if (drawing != EGL_NO_SURFACE && entry.second.egl_surface == drawing) {
             surface = static_cast<native_surface>(entry.first);
         }
     }
-    return {surface, static_cast<native_context>(reinterpret_cast<std::uintptr_t>(wl.egl_get_current_context()))};
+    return {surface, static_cast<native_context>(reinterpret_cast<std::uintptr_t>(eglGetCurrentContext()))};
 }
 
 native_context wayland_platform::create_context(native_surface surface) {
     const wayland_window_state* state = state_of(surface);
     if (state == nullptr || state->config == nullptr) return native_context::none;
     // The default OpenGL context of EGL is a compatibility one: OpenGL 1.1 drawing works.
-    EGLContext context = wayland_functions().egl_create_context(egl_display_, state->config, EGL_NO_CONTEXT, nullptr);
+    EGLContext context = eglCreateContext(egl_display_, state->config, EGL_NO_CONTEXT, nullptr);
     if (context == EGL_NO_CONTEXT) return native_context::none;
     contexts_.insert(context);
     return static_cast<native_context>(reinterpret_cast<std::uintptr_t>(context));
 }
 
 bool wayland_platform::make_current(native_surface surface, native_context handle) {
-    const wayland_library& wl = wayland_functions();
     auto* context = reinterpret_cast<EGLContext>(static_cast<std::uintptr_t>(handle));
     if (context == EGL_NO_CONTEXT) {
         return egl_display_ == EGL_NO_DISPLAY ||
-               wl.egl_make_current(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+               eglMakeCurrent(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
     const wayland_window_state* state = state_of(surface);
     if (state == nullptr || state->egl_surface == EGL_NO_SURFACE || contexts_.count(context) == 0) return false;
-    if (wl.egl_get_current_context() == context && wl.egl_get_current_surface(EGL_DRAW) == state->egl_surface) {
+    if (eglGetCurrentContext() == context && eglGetCurrentSurface(EGL_DRAW) == state->egl_surface) {
         return true;
     }
-    if (wl.egl_make_current(egl_display_, state->egl_surface, state->egl_surface, context) != EGL_TRUE) return false;
-    // Swaps wait for the compositor's frame callbacks only when the window asked for it: the
-    // canvas paces its own frames, and a hidden window would never be called back.
-    wl.egl_swap_interval(egl_display_, state->swap_interval);
+    if (eglMakeCurrent(egl_display_, state->egl_surface, state->egl_surface, context) != EGL_TRUE) return false;
+    // EGL never waits in a swap: a hidden window would never be called back. The backend paces
+    // swaps itself (wayland_frame_pacing.cpp).
+    eglSwapInterval(egl_display_, 0);
     return true;
 }
 
 void wayland_platform::delete_context(native_context handle) {
     auto* context = reinterpret_cast<EGLContext>(static_cast<std::uintptr_t>(handle));
     if (contexts_.erase(context) == 0) return;
-    const wayland_library& wl = wayland_functions();
-    if (wl.egl_get_current_context() == context) {
-        wl.egl_make_current(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == context) {
+        eglMakeCurrent(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
-    wl.egl_destroy_context(egl_display_, context);
+    eglDestroyContext(egl_display_, context);
 }
 
 void wayland_platform::swap_buffers(native_surface surface) {
-    const wayland_window_state* state = state_of(surface);
+    const auto window = static_cast<native_window>(surface);
+    wayland_window_state* state = state_of(window);
     // An unmapped surface takes no buffer until the compositor configured it again.
     if (state == nullptr || state->egl_surface == EGL_NO_SURFACE || !state->configured) return;
-    const wayland_library& wl = wayland_functions();
+    await_frame(window);
+    request_frame(*state);
     if (state->kind == window_kind::opaque && !present_opaque_extension_ &&
-        wl.egl_get_current_surface(EGL_DRAW) == state->egl_surface) {
+        eglGetCurrentSurface(EGL_DRAW) == state->egl_surface) {
         fill_opaque_alpha();
     }
-    wl.egl_swap_buffers(egl_display_, state->egl_surface);
+    eglSwapBuffers(egl_display_, state->egl_surface);
 }
 
 blend_func_separate_fn wayland_platform::load_blend_func_separate() {
     if (display_ == nullptr) return nullptr;
-    return reinterpret_cast<blend_func_separate_fn>(wayland_functions().egl_get_proc_address("glBlendFuncSeparate"));
+    return reinterpret_cast<blend_func_separate_fn>(eglGetProcAddress("glBlendFuncSeparate"));
 }
 
 }  // namespace nevrane

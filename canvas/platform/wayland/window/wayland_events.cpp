@@ -20,22 +20,21 @@ void wayland_platform::connection_lost() {
 }
 
 void wayland_platform::dispatch_pending() {
-    if (wayland_functions().display_dispatch_pending(display_) < 0) connection_lost();
+    if (wl_display_dispatch_pending(display_) < 0) connection_lost();
 }
 
 void wayland_platform::read_connection(int timeout_milliseconds) {
-    const wayland_library& wl = wayland_functions();
     // Events already queued are dispatched first: prepare_read refuses while there are any.
-    while (wl.display_prepare_read(display_) != 0) dispatch_pending();
-    if (wl.display_flush(display_) < 0 && errno != EAGAIN) {
-        wl.display_cancel_read(display_);
+    while (wl_display_prepare_read(display_) != 0) dispatch_pending();
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display_);
         connection_lost();
     }
-    pollfd connection{wl.display_get_fd(display_), POLLIN, 0};
+    pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
     if (poll(&connection, 1, timeout_milliseconds) > 0 && (connection.revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-        if (wl.display_read_events(display_) < 0) connection_lost();
+        if (wl_display_read_events(display_) < 0) connection_lost();
     } else {
-        wl.display_cancel_read(display_);
+        wl_display_cancel_read(display_);
     }
     dispatch_pending();
 }
@@ -50,7 +49,7 @@ bool wayland_platform::dispatch_next_event() {
     const auto now = std::chrono::steady_clock::now();
     if (now - last_connection_check_ < kInterval) return false;
     last_connection_check_ = now;
-    const int dispatched = wayland_functions().display_dispatch_pending(display_);
+    const int dispatched = wl_display_dispatch_pending(display_);
     if (dispatched < 0) connection_lost();
     if (dispatched > 0) return true;
     read_connection(0);

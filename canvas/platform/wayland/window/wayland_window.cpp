@@ -112,9 +112,8 @@ native_window wayland_platform::create_window(const window_creation& creation) {
 }
 
 bool wayland_platform::await_configure(wayland_window_state& state) {
-    const wayland_library& wl = wayland_functions();
     for (int i = 0; i < kConfigureRoundtrips && !state.configured; ++i) {
-        if (wl.display_roundtrip(display_) < 0) connection_lost();
+        if (wl_display_roundtrip(display_) < 0) connection_lost();
     }
     return state.configured;
 }
@@ -164,7 +163,7 @@ void wayland_platform::on_surface_configure(xdg_surface* shell_surface, std::uin
     if (width != state->width || height != state->height) {
         state->width = width;
         state->height = height;
-        if (state->egl_window != nullptr) wayland_functions().egl_window_resize(state->egl_window, width, height, 0, 0);
+        if (state->egl_window != nullptr) wl_egl_window_resize(state->egl_window, width, height, 0, 0);
         OnWindowResized(window, width, height,
                         state->maximized ? window_size_state::maximized : window_size_state::restored);
     }
@@ -226,7 +225,7 @@ void wayland_platform::destroy_window(native_window window) {
     OnWindowDestroyed(window);
     if (state_of(window) == nullptr) return;
     forget_window(window);
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
 }
 
 void wayland_platform::forget_window(native_window window) {
@@ -238,14 +237,14 @@ void wayland_platform::forget_window(native_window window) {
     if (raw_window_ == window) unregister_raw_mouse();
     drop_windows_.erase(window);
     if (drag_window_ == window) drag_window_ = native_window::none;
-    const wayland_library& wl = wayland_functions();
     if (state->egl_surface != EGL_NO_SURFACE) {
-        if (wl.egl_get_current_surface(EGL_DRAW) == state->egl_surface) {
-            wl.egl_make_current(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglGetCurrentSurface(EGL_DRAW) == state->egl_surface) {
+            eglMakeCurrent(egl_display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         }
-        wl.egl_destroy_surface(egl_display_, state->egl_surface);
+        eglDestroySurface(egl_display_, state->egl_surface);
     }
-    if (state->egl_window != nullptr) wl.egl_window_destroy(state->egl_window);
+    if (state->egl_window != nullptr) wl_egl_window_destroy(state->egl_window);
+    if (state->frame_callback != nullptr) wl_callback_destroy(state->frame_callback);
     if (state->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(state->decoration);
     xdg_toplevel_destroy(state->toplevel);
     xdg_surface_destroy(state->shell_surface);
@@ -301,12 +300,12 @@ void wayland_platform::show_window(native_window window, show_command command) {
             if (!state->mapped) show_window(window, show_command::normal);
             break;
     }
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
 }
 
 void wayland_platform::update_window(native_window window) {
     // Lets the compositor act on what was asked, so the pump that follows sees its answers.
-    if (state_of(window) != nullptr && wayland_functions().display_roundtrip(display_) < 0) connection_lost();
+    if (state_of(window) != nullptr && wl_display_roundtrip(display_) < 0) connection_lost();
 }
 
 bool wayland_platform::window_maximized(native_window window) {

@@ -22,7 +22,7 @@ void wayland_platform::set_window_title(native_window window, const std::string&
     const wayland_window_state* state = state_of(window);
     if (state == nullptr) return;
     xdg_toplevel_set_title(state->toplevel, title.c_str());
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
 }
 
 bool wayland_platform::set_fullscreen(native_window window, bool fullscreen) {
@@ -43,19 +43,16 @@ bool wayland_platform::set_fullscreen(native_window window, bool fullscreen) {
     }
     if (!state->mapped) show_window(window, show_command::normal);
     // The configure that follows resizes the window; the caller's pump takes it.
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
     return true;
 }
 
 bool wayland_platform::set_swap_interval(native_surface surface, int interval) {
     wayland_window_state* state = state_of(surface);
     if (state == nullptr || state->egl_surface == EGL_NO_SURFACE) return false;
+    // Applied by the backend's own pacing of swaps (wayland_frame_pacing.cpp), not by EGL's.
     state->swap_interval = std::max(interval, 0);
-    const wayland_library& wl = wayland_functions();
-    // EGL keeps the interval with the surface bound to the context; make_current applies the
-    // window's own each time it binds the window.
-    if (wl.egl_get_current_surface(EGL_DRAW) != state->egl_surface) return true;
-    return wl.egl_swap_interval(egl_display_, state->swap_interval) == EGL_TRUE;
+    return true;
 }
 
 }  // namespace nevrane
