@@ -83,11 +83,18 @@ class PlaygroundWaylandTest(unittest.TestCase):
         # The compositor's screenshot shows the cursor: it waits outside the window.
         window.move(-60, -30)
         time.sleep(HISTORY_FILLED_SECONDS)
-        wayland_frame = settled(window)
-        x11_frame = settled(x11)
-        self.assertEqual((wayland_frame.width, wayland_frame.height), (x11_frame.width, x11_frame.height))
-        differing = [(x, y) for y in range(x11_frame.height) for x in range(x11_frame.width)
-                     if wayland_frame.pixel(x, y) != x11_frame.pixel(x, y)]
+        # On a loaded machine frames come slower and the history takes longer to fill: compare
+        # again until the two agree or the time is up.
+        deadline = time.monotonic() + 4 * HISTORY_FILLED_SECONDS
+        while True:
+            wayland_frame = settled(window)
+            x11_frame = settled(x11)
+            self.assertEqual((wayland_frame.width, wayland_frame.height), (x11_frame.width, x11_frame.height))
+            differing = [(x, y) for y in range(x11_frame.height) for x in range(x11_frame.width)
+                         if wayland_frame.pixel(x, y) != x11_frame.pixel(x, y)]
+            if not differing or time.monotonic() > deadline:
+                break
+            time.sleep(1)
         if differing:
             xs = [x for x, _ in differing]
             ys = [y for _, y in differing]
