@@ -3,7 +3,7 @@
 // desktop OpenGL compatibility context, keys through xkbcommon, the pointer with the canvas's
 // own chrome starting the compositor's moves and resizes. The libraries are opened at run time
 // (wayland_library.h).
-#include "canvas/platform/opengl/opengl_canvas_platform.h"
+#include "canvas/platform/atspi/atspi_canvas_platform.h"
 #include "canvas/platform/platform_events.h"
 #include "canvas/platform/wayland/input/wayland_input_translation.h"
 #include "canvas/platform/wayland/wayland_protocols.h"
@@ -89,7 +89,7 @@ struct wayland_key_repeat {
     bool active = false;
 };
 
-class wayland_platform : public opengl_canvas_platform {
+class wayland_platform : public atspi_canvas_platform {
 public:
     // Connects to the compositor named by WAYLAND_DISPLAY; started() is false (with the reason
     // in failure()) when the libraries are missing or no compositor answers.

@@ -1,6 +1,6 @@
 #pragma once
 // The window system layer on Xlib + GLX.
-#include "canvas/platform/opengl/opengl_canvas_platform.h"
+#include "canvas/platform/atspi/atspi_canvas_platform.h"
 #include "canvas/platform/x11/x11_connection.h"
 #include "canvas/platform/x11/services/x11_session_services.h"
 #include "canvas/platform/x11/input/x11_drop_target.h"
@@ -73,7 +73,7 @@ struct x11_caption_click {
     int y = 0;
 };
 
-class x11_platform : public opengl_canvas_platform {
+class x11_platform : public atspi_canvas_platform {
 public:
     x11_platform();
     ~x11_platform() override;
@@ -153,13 +153,6 @@ public:
     void delete_layered_bitmap(native_bitmap bitmap) override;
     native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
     bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
-
-    // Accessibility over AT-SPI, through a module loaded when the first root is published.
-    native_accessible create_accessible(native_window window, const accessible_description& what) override;
-    void update_accessible(native_accessible object, const accessible_description& what) override;
-    void release_accessible(native_accessible object) override;
-    bool take_accessible_invocation(accessible_invocation& invocation) override;
-    void service_accessibility() override;
 
 private:
     // Opens the connection on first use; null when no server answers.
