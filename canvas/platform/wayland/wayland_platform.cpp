@@ -83,6 +83,7 @@ wayland_platform::~wayland_platform() {
     if (pointer_constraints_ != nullptr) zwp_pointer_constraints_v1_destroy(pointer_constraints_);
     if (relative_pointer_manager_ != nullptr) zwp_relative_pointer_manager_v1_destroy(relative_pointer_manager_);
     if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
+    for (wl_buffer* buffer : layered_buffers_) wl_buffer_destroy(buffer);
     // The cursor theme's buffers go with the connection (its library is not kept for the end).
     if (shm_ != nullptr) wl_shm_destroy(shm_);
     for (auto& offer : offer_types_) wl_data_offer_destroy(offer.first);
