@@ -30,8 +30,11 @@ class TranslucentWindowTest(unittest.TestCase):
         views = [view["name"] for view in sway_views()]
         self.assertEqual(sorted(views), ["translucent probe", "window probe"])
 
-        image = wait_until(lambda: (lambda shot: shot if shot.pixel(*OPAQUE) == (255, 0, 0) else None)(window.capture()),
-                           10)
+        def shown():
+            shot = window.capture()
+            return shot if shot.pixel(*OPAQUE) == (255, 0, 0) else None
+
+        image = wait_until(shown, 10)
         self.assertIsNotNone(image, "the translucent frame never showed")
         self.assertEqual(image.pixel(*CLEAR), BELOW)
         # White premultiplied at alpha 128 over what lies below.

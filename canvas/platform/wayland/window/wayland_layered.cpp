@@ -31,8 +31,8 @@ wl_buffer* SharedBuffer(wl_shm* shm, const memory_layered_bitmap& bitmap) {
     munmap(memory, bytes);
     // Blue, green, red, alpha bytes are a little-endian ARGB8888 pixel.
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
-    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, bitmap.width, bitmap.height, bitmap.width * 4,
-                                                  WL_SHM_FORMAT_ARGB8888);
+    wl_buffer* buffer =
+        wl_shm_pool_create_buffer(pool, 0, bitmap.width, bitmap.height, bitmap.width * 4, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     return buffer;
