@@ -1,7 +1,7 @@
 // Opens a translucent canvas window (a kind only the canvas itself asks for), draws a frame that
 // is transparent but for an opaque red square and a white one at half alpha, prints "presented"
-// once a frame has reached the compositor, and keeps presenting until the window is closed. A
-// runtime error is printed on standard error with status 1.
+// once a frame has reached the compositor, and keeps presenting until the window is closed, then
+// ends with status 0. A runtime error is printed on standard error with status 1.
 #include "canvas/draw/frame.h"
 #include "canvas/window/canvas_runtime.h"
 #include "nevrane/canvas/canvas.h"
@@ -29,10 +29,13 @@ int main() {
             }
             SleepCancellable(16);
         }
-        CloseAllWindows();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
+        // A close that lands inside a frame makes the next canvas call fail: a normal end.
+        if (CurrentWindowStillOpen()) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 1;
+        }
     }
+    CloseAllWindows();
     return 0;
 }

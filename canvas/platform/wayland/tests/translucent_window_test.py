@@ -1,13 +1,13 @@
 """A translucent window under sway (run under scripts/with_wayland.sh) shows its alpha: it is
 opened over an opaque canvas window of one colour, and the compositor's picture, read with grim,
 shows that colour through the transparent pixels, blended below the half-transparent ones, and
-not at all below the opaque ones."""
+not at all below the opaque ones. Closed by the compositor, the program ends cleanly."""
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.environ["NEVRANE_E2E_DIR"])
-from wayland_session import WaylandWindow, sway_views, wait_until  # noqa: E402
+from wayland_session import WaylandWindow, sway_views, swaymsg, wait_until  # noqa: E402
 
 TRANSLUCENT_PROBE = os.environ["NEVRANE_TRANSLUCENT_PROBE"]
 WINDOW_PROBE = os.environ["NEVRANE_WINDOW_PROBE"]
@@ -41,6 +41,11 @@ class TranslucentWindowTest(unittest.TestCase):
         half = image.pixel(*HALF)
         for got, under in zip(half, BELOW):
             self.assertAlmostEqual(got, 128 + under * 127 / 255, delta=2, msg="%r over %r" % (half, BELOW))
+
+        # Closed by the compositor, the program ends cleanly: its buffers go with the window.
+        swaymsg("[con_id=%s]" % window.id, "kill")
+        self.assertEqual(window.finish(), 0)
+        self.assertEqual(window.process.stderr.read(), b"")
 
 
 if __name__ == "__main__":
