@@ -170,7 +170,8 @@ class PrintingWindow:
                                         stderr=subprocess.PIPE)
         self.lines = queue.Queue()
         self.seen = []
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
         self.title = title
         self.id = wait_until(self._find_window, 20)
         if not self.id:
@@ -207,6 +208,11 @@ class PrintingWindow:
                 return line
             self.seen.append(line)
         raise AssertionError("no line %r; seen %r" % (wanted, self.seen))
+
+    def printed(self):
+        """Once the program has ended: every line it printed that no expectation took, in order."""
+        self.reader.join(timeout=5)
+        return self.seen + list(self.lines.queue)
 
     def finish(self, timeout=10):
         """Waits for the program to end (killing it after timeout); answers its status, or None

@@ -83,6 +83,7 @@ wayland_platform::~wayland_platform() {
     if (relative_pointer_manager_ != nullptr) zwp_relative_pointer_manager_v1_destroy(relative_pointer_manager_);
     if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
+    for (wl_buffer* buffer : layered_buffers_) wl_buffer_destroy(buffer);
     if (shm_ != nullptr) wl_shm_destroy(shm_);
     for (auto& offer : offer_types_) wl_data_offer_destroy(offer.first);
     if (clipboard_source_ != nullptr) wl_data_source_destroy(clipboard_source_);

@@ -3,7 +3,7 @@
 // desktop OpenGL compatibility context, keys through xkbcommon, the pointer with the canvas's
 // own chrome starting the compositor's moves and resizes. The libraries are opened at run time
 // (wayland_library.h).
-#include "canvas/platform/opengl/opengl_canvas_platform.h"
+#include "canvas/platform/linux/linux_canvas_platform.h"
 #include "canvas/platform/platform_events.h"
 #include "canvas/platform/wayland/input/wayland_input_translation.h"
 #include "canvas/platform/wayland/wayland_protocols.h"
@@ -96,7 +96,7 @@ struct wayland_key_repeat {
     bool active = false;
 };
 
-class wayland_platform : public opengl_canvas_platform {
+class wayland_platform : public linux_canvas_platform {
 public:
     // Connects to the compositor named by WAYLAND_DISPLAY; started() is false (with the reason
     // in failure()) when the libraries are missing or no compositor answers.
@@ -169,6 +169,8 @@ public:
     bool set_clipboard_text(native_text_block block) override;
     clipboard_text read_clipboard_text(native_window window, int timeout_ms) override;
 
+    bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
+
     // Protocol events, called from the listeners (public so the C callbacks reach them).
     void on_global(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void on_global_remove(std::uint32_t name);
@@ -229,6 +231,8 @@ public:
     void on_preedit(const char* text, std::int32_t caret);
     void on_commit_string(const char* text);
     void on_text_input_done();
+
+    void on_layered_buffer_release(wl_buffer* buffer);
 
 private:
     wayland_window_state* state_of(native_window window);
@@ -379,6 +383,9 @@ private:
     bool composing_ = false;
     std::optional<wayland_pending_text> pending_preedit_;
     std::optional<std::string> pending_commit_;
+
+    // Layered output: the buffers the compositor has not released yet.
+    std::unordered_set<wl_buffer*> layered_buffers_;
 
     // Lifecycle.
     std::unique_ptr<x11_session_services> session_services_;

@@ -1,6 +1,6 @@
 #pragma once
 // The window system layer on Xlib + GLX.
-#include "canvas/platform/opengl/opengl_canvas_platform.h"
+#include "canvas/platform/linux/linux_canvas_platform.h"
 #include "canvas/platform/x11/x11_connection.h"
 #include "canvas/platform/x11/services/x11_session_services.h"
 #include "canvas/platform/x11/input/x11_drop_target.h"
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace nevrane {
-
-struct x11_layered_bitmap;
 
 // The cursor_glyph of a window showing no cursor.
 inline constexpr unsigned int kBlankCursorGlyph = ~0u;
@@ -41,8 +39,11 @@ struct x11_window_state {
     int client_y = 0;
     bool position_known = false;
     GC layered_gc = nullptr;
-    const x11_layered_bitmap* last_layered = nullptr;  // repainted on expose
-    unsigned int cursor_glyph = 0;                     // the font cursor defined on the window
+    // The picture presented last (top row first), repainted on expose.
+    std::vector<std::uint8_t> layered_pixels;
+    int layered_width = 0;
+    int layered_height = 0;
+    unsigned int cursor_glyph = 0;  // the font cursor defined on the window
     // Without a window manager the backend maximises by itself, and remembers where to return.
     bool maximized_by_hand = false;
     screen_rect restored_rect;
@@ -73,7 +74,7 @@ struct x11_caption_click {
     int y = 0;
 };
 
-class x11_platform : public opengl_canvas_platform {
+class x11_platform : public linux_canvas_platform {
 public:
     x11_platform();
     ~x11_platform() override;
@@ -147,19 +148,7 @@ public:
 
     void place_input_method_windows(native_window window, screen_point composition, screen_point candidate) override;
 
-    native_memory_surface create_layered_memory_surface() override;
-    void delete_layered_memory_surface(native_memory_surface surface) override;
-    native_bitmap create_layered_bitmap(int width, int height, void** pixels) override;
-    void delete_layered_bitmap(native_bitmap bitmap) override;
-    native_bitmap select_layered_bitmap(native_memory_surface surface, native_bitmap bitmap) override;
     bool present_layered(native_window window, native_memory_surface surface, int width, int height) override;
-
-    // Accessibility over AT-SPI, through a module loaded when the first root is published.
-    native_accessible create_accessible(native_window window, const accessible_description& what) override;
-    void update_accessible(native_accessible object, const accessible_description& what) override;
-    void release_accessible(native_accessible object) override;
-    bool take_accessible_invocation(accessible_invocation& invocation) override;
-    void service_accessibility() override;
 
 private:
     // Opens the connection on first use; null when no server answers.

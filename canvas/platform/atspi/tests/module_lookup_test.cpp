@@ -2,7 +2,7 @@
 // where the package was installed.
 #include <gtest/gtest.h>
 
-#include "canvas/platform/x11/services/module_lookup.h"
+#include "canvas/platform/atspi/module_lookup.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-// The accessibility module of the X11 backend: a toolkit-less ATK tree (application, one frame
+// The accessibility module of the Linux backends: a toolkit-less ATK tree (application, one frame
 // per window with a root, the frame's elements) that ATK's AT-SPI bridge publishes on the
 // accessibility bus. Everything runs on the program's main thread: clients are served when the
 // backend iterates GLib's default main context from its message pump.
-#include "canvas/platform/x11/services/atspi_module_api.h"
+#include "canvas/platform/atspi/atspi_module_api.h"
 
 #include <atk-bridge.h>
 #include <atk/atk.h>

@@ -1,4 +1,4 @@
-#include "canvas/platform/x11/services/module_lookup.h"
+#include "canvas/platform/atspi/module_lookup.h"
 
 #include <dlfcn.h>
 #include <limits.h>

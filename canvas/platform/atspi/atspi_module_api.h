@@ -1,8 +1,8 @@
 #pragma once
-// The interface between the X11 backend and its accessibility module. The module links the
-// accessibility libraries (ATK, its AT-SPI bridge, GLib); the backend loads it only when a
-// program publishes a root, so programs that publish nothing never load those libraries. Plain C
-// types only: the two sides are built separately and meet through dlsym.
+// The interface between the Linux backends (X11, Wayland) and their accessibility module. The
+// module links the accessibility libraries (ATK, its AT-SPI bridge, GLib); the backend loads it
+// only when a program publishes a root, so programs that publish nothing never load those
+// libraries. Plain C types only: the two sides are built separately and meet through dlsym.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +24,7 @@ struct atspi_node_data {
     std::int32_t y;
     std::int32_t width;
     std::int32_t height;
-    std::uint64_t native_window;  // the frame's X window (frames only)
+    std::uint64_t native_window;  // the frame's window as its backend names it (frames only)
 };
 
 // Where a window's client area starts on the screen; 0 when unknown.

@@ -1,9 +1,8 @@
-// The X11 backend's accessibility: the module that speaks AT-SPI is loaded by path when the first
-// root is published, so a program that publishes nothing never loads the accessibility
-// libraries, and a machine without them (or without a bus) runs the program silently.
-#include "canvas/platform/x11/services/atspi_module_api.h"
-#include "canvas/platform/x11/services/module_lookup.h"
-#include "canvas/platform/x11/x11_platform.h"
+#include "canvas/platform/atspi/atspi_bridge.h"
+
+#include "canvas/platform/atspi/atspi_module_api.h"
+#include "canvas/platform/atspi/module_lookup.h"
+#include "canvas/platform/platform.h"
 #include "canvas/window/callback_failure.h"
 #include "nevrane/runtime/unicode_text.h"
 
@@ -30,7 +29,8 @@ atspi_bridge& Bridge() {
     return bridge;
 }
 
-// Called by the module while the accessibility libraries serve a client.
+// Called by the module while the accessibility libraries serve a client. Where the system does
+// not tell a client where its windows are (Wayland), screen coordinates are the client area's.
 int ClientOrigin(std::uint64_t window, std::int32_t* x, std::int32_t* y) noexcept {
     int known = 0;
     GuardCallback([&] {
@@ -108,7 +108,7 @@ node_texts TextsOf(const accessible_description& what) {
 
 }  // namespace
 
-native_accessible x11_platform::create_accessible(native_window window, const accessible_description& what) {
+native_accessible atspi_create_accessible(native_window window, const accessible_description& what) {
     const atspi_module_api* api = StartedModule();
     if (api == nullptr) return native_accessible::none;
     const node_texts texts = TextsOf(what);
@@ -118,7 +118,7 @@ native_accessible x11_platform::create_accessible(native_window window, const ac
     return static_cast<native_accessible>(reinterpret_cast<std::uintptr_t>(node));
 }
 
-void x11_platform::update_accessible(native_accessible object, const accessible_description& what) {
+void atspi_update_accessible(native_accessible object, const accessible_description& what) {
     const atspi_module_api* api = Bridge().api;
     if (api == nullptr || object == native_accessible::none) return;
     const node_texts texts = TextsOf(what);
@@ -127,21 +127,21 @@ void x11_platform::update_accessible(native_accessible object, const accessible_
     TakeModuleFailure(*api);
 }
 
-void x11_platform::release_accessible(native_accessible object) {
+void atspi_release_accessible(native_accessible object) {
     const atspi_module_api* api = Bridge().api;
     if (api == nullptr) return;
     api->release(reinterpret_cast<void*>(static_cast<std::uintptr_t>(object)));
     TakeModuleFailure(*api);
 }
 
-bool x11_platform::take_accessible_invocation(accessible_invocation& invocation) {
+bool atspi_take_accessible_invocation(accessible_invocation& invocation) {
     const atspi_module_api* api = Bridge().api;
     if (api == nullptr) return false;
-    service_accessibility();
+    atspi_service_accessibility();
     return api->take_invocation(&invocation.window_id, &invocation.element) != 0;
 }
 
-void x11_platform::service_accessibility() {
+void atspi_service_accessibility() {
     atspi_bridge& bridge = Bridge();
     if (bridge.api == nullptr) return;
     // Every canvas call pumps; clients are served at most once a millisecond, which costs one

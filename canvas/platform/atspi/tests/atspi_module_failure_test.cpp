@@ -1,7 +1,7 @@
 // The accessibility module catches what fails inside it (here: memory running out while a client
 // is served or while the backend adds a node) and reports it through its table, instead of
 // unwinding through the accessibility libraries' C frames. Runs inside its own session bus.
-#include "canvas/platform/x11/services/atspi_module_api.h"
+#include "canvas/platform/atspi/atspi_module_api.h"
 
 #include <atk/atk.h>
 #include <dlfcn.h>
