@@ -6,6 +6,9 @@ namespace {
 void Put(batch_vertex& vertex, canvas_point p, const target_colour& colour, float coverage) {
     vertex.x = p.x;
     vertex.y = p.y;
+    // A glyph page's full-coverage texel, should the batch be drawn with one.
+    vertex.u = 0.0f;
+    vertex.v = 0.0f;
     vertex.r = colour.r;
     vertex.g = colour.g;
     vertex.b = colour.b;

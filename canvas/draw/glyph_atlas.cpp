@@ -9,7 +9,19 @@ const atlas_glyph* glyph_atlas::find_or_add(canvas_platform& platform, draw_batc
     const glyph_key key{face, glyph, static_cast<std::uint32_t>(std::lround(size * 64.0f))};
     const auto found = glyphs_.find(key);
     if (found != glyphs_.end()) return &found->second;
-    const glyph_coverage coverage = engine.render(face, glyph, size);
+    return add(platform, batch, key, engine.render(face, glyph, size));
+}
+
+const atlas_glyph* glyph_atlas::find_or_add(canvas_platform& platform, draw_batch& batch, std::size_t face_slot,
+                                            unsigned char code, const text_face::glyph& drawn) {
+    const glyph_key key{static_cast<std::uint32_t>(face_slot), code, 0, true};
+    const auto found = glyphs_.find(key);
+    if (found != glyphs_.end()) return &found->second;
+    return add(platform, batch, key, drawn.coverage);
+}
+
+const atlas_glyph* glyph_atlas::add(canvas_platform& platform, draw_batch& batch, const glyph_key& key,
+                                    const glyph_coverage& coverage) {
     atlas_glyph placed;
     placed.left = coverage.left;
     placed.top = coverage.top;
@@ -36,6 +48,7 @@ bool glyph_atlas::place(canvas_platform& platform, draw_batch& batch, const glyp
         if (texture == 0) return false;
         pages_.push_back({texture, atlas_shelves(kPageSide, kPageSide)});
         target = &pages_.back();
+        if (!mark_full_coverage_texel(platform, *target)) return false;
         slot = target->shelves.place(coverage.width, coverage.height);
     }
     if (!slot) {
@@ -63,8 +76,18 @@ void glyph_atlas::empty_pages(canvas_platform& platform, draw_batch& batch) {
     for (page& each : pages_) {
         each.shelves.clear();
         platform.update_coverage_texture(each.texture, 0, 0, kPageSide, kPageSide, zeros.data());
+        mark_full_coverage_texel(platform, each);
     }
     ++refills_;
+}
+
+bool glyph_atlas::mark_full_coverage_texel(canvas_platform& platform, page& fresh) {
+    // The first place on an empty page is its corner; a page is never left without it.
+    const std::optional<atlas_slot> corner = fresh.shelves.place(1, 1);
+    if (!corner || corner->x != 0 || corner->y != 0) return false;
+    static const std::uint8_t full = 255;
+    platform.update_coverage_texture(fresh.texture, 0, 0, 1, 1, &full);
+    return true;
 }
 
 void glyph_atlas::release(canvas_platform& platform) {

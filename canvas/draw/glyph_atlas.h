@@ -2,7 +2,9 @@
 // The glyphs a window has drawn, rendered once per face, glyph and size and kept on coverage
 // texture pages of its context. Pages are added as glyphs arrive, up to kMostPages; when every
 // page is full, what waits in the batch is drawn and the pages are emptied and filled anew.
+// Each page's texel (0, 0) is full coverage, so untextured geometry can share the page's draws.
 #include "canvas/draw/draw_batch.h"
+#include "canvas/platform/text_face.h"
 #include "canvas/platform/text_shaping.h"
 #include "canvas/text/atlas_shelves.h"
 
@@ -32,6 +34,10 @@ public:
     // (no texture could be made).
     const atlas_glyph* find_or_add(canvas_platform& platform, draw_batch& batch, text_shaping& engine,
                                    std::uint32_t face, std::uint32_t glyph, float size);
+    // The same for a glyph of one of the window's own faces (face_slot: its place in the window's
+    // record), whose coverage the face already holds.
+    const atlas_glyph* find_or_add(canvas_platform& platform, draw_batch& batch, std::size_t face_slot,
+                                   unsigned char code, const text_face::glyph& drawn);
     // Deletes the pages' textures (the context they live in is current).
     void release(canvas_platform& platform);
 
@@ -45,13 +51,14 @@ private:
     struct glyph_key {
         std::uint32_t face;
         std::uint32_t glyph;
-        std::uint32_t size_64ths;
+        std::uint32_t size_64ths;  // 0 for the window's own faces, whose size is the face's
+        bool own_face = false;     // face is a slot of the window's record, not the engine's number
         bool operator==(const glyph_key&) const = default;
     };
     struct key_hash {
         std::size_t operator()(const glyph_key& key) const {
             return std::hash<std::uint64_t>()((std::uint64_t{key.face} << 52) ^ (std::uint64_t{key.size_64ths} << 32) ^
-                                              key.glyph);
+                                              (std::uint64_t{key.own_face} << 31) ^ key.glyph);
         }
     };
     struct page {
@@ -59,7 +66,10 @@ private:
         atlas_shelves shelves{kPageSide, kPageSide};
     };
 
+    const atlas_glyph* add(canvas_platform& platform, draw_batch& batch, const glyph_key& key,
+                           const glyph_coverage& coverage);
     bool place(canvas_platform& platform, draw_batch& batch, const glyph_coverage& coverage, atlas_glyph& placed);
+    bool mark_full_coverage_texel(canvas_platform& platform, page& fresh);
     void empty_pages(canvas_platform& platform, draw_batch& batch);
 
     std::vector<page> pages_;

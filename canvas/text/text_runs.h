@@ -21,4 +21,22 @@ std::size_t utf8_sequence_length(const unsigned char* text, std::size_t i, std::
 // Sets the pen to (x, baseline_y) and draws text with the byte rules above.
 void draw_text_runs(text_face& face, float x, float baseline_y, const std::string& text);
 
+// Calls draw(code) for each glyph the byte rules above draw, left to right: the byte itself for
+// printable ASCII, '?' once for any other UTF-8 sequence.
+template <typename Draw>
+void for_each_drawn_code(const std::string& text, Draw draw) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t length = text.size();
+    std::size_t i = 0;
+    while (i < length) {
+        if (bytes[i] >= 32 && bytes[i] <= 126) {
+            draw(bytes[i]);
+            ++i;
+        } else {
+            draw(static_cast<unsigned char>('?'));
+            i += utf8_sequence_length(bytes, i, length);
+        }
+    }
+}
+
 }  // namespace nevrane

@@ -3,6 +3,7 @@
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/canvas/drawing.h"
 #include "nevrane/runtime/runtime_error.h"
+#include "canvas/draw/draw_batch.h"
 #include "canvas/draw/srgb_colour.h"
 #include "canvas/images/image_codec.h"
 #include "canvas/tests/fake_platform.h"
@@ -89,6 +90,45 @@ TEST_F(DrawingStateTest, BatchesFlushWhenTheTextureOrFilterChanges) {
     EXPECT_EQ(platform.batches[1].vertices.size(), 12u);
     EXPECT_EQ(platform.batches[2].filter, texture_filter::linear);
     EXPECT_EQ(platform.batches[3].texture, 0u);
+}
+
+TEST_F(DrawingStateTest, UntexturedTrianglesShareAGlyphPagesDrawButNoImagesOrOtherPages) {
+    constexpr std::uint32_t kShape = 0, kPage = 7, kOtherPage = 8, kImage = 9;
+    struct step_case {
+        const char* name;
+        std::vector<std::uint32_t> steps;  // one triangle each
+        std::vector<std::pair<std::uint32_t, std::size_t>> drawn;  // texture and vertex count
+    };
+    const std::vector<step_case> cases = {
+        {"shapes before and after text", {kShape, kPage, kShape, kPage, kShape}, {{kPage, 15}}},
+        {"two pages", {kPage, kShape, kOtherPage}, {{kPage, 6}, {kOtherPage, 3}}},
+        {"an image between", {kPage, kImage, kShape}, {{kPage, 3}, {kImage, 3}, {kShape, 3}}},
+        {"shapes then an image", {kShape, kImage}, {{kShape, 3}, {kImage, 3}}},
+    };
+    for (const step_case& c : cases) {
+        platform.batches.clear();
+        draw_batch batch;
+        for (const std::uint32_t texture : c.steps) {
+            if (texture == kPage || texture == kOtherPage) {
+                batch.use_glyph_page(platform, texture);
+            } else {
+                batch.use(platform, texture, texture_filter::nearest);
+            }
+            batch.extend(platform, 3);
+        }
+        batch.flush(platform);
+        ASSERT_EQ(platform.batches.size(), c.drawn.size()) << c.name;
+        for (std::size_t i = 0; i < c.drawn.size(); ++i) {
+            EXPECT_EQ(platform.batches[i].texture, c.drawn[i].first) << c.name << " " << i;
+            EXPECT_EQ(platform.batches[i].vertices.size(), c.drawn[i].second) << c.name << " " << i;
+        }
+    }
+    // A frame's start forgets the page: its first shapes are untextured again.
+    draw_batch batch;
+    batch.use_glyph_page(platform, kPage);
+    batch.discard();
+    batch.use(platform, kShape, texture_filter::nearest);
+    EXPECT_EQ(batch.texture(), kShape);
 }
 
 TEST_F(DrawingStateTest, TransformsActLastNamedFirstAndPopBack) {

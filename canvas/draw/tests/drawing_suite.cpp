@@ -45,6 +45,32 @@ protected:
         const std::size_t at = (static_cast<std::size_t>(y) * frame.width + x) * 4;
         return {frame.rgba[at], frame.rgba[at + 1], frame.rgba[at + 2]};
     }
+
+    struct batching_comparison {
+        std::size_t lit = 0;        // pixels the batched frame drew on (not black)
+        std::size_t differing = 0;  // pixels whose colour differs between the two frames
+    };
+
+    // Draws the scene on a black frame batched, then again with batching off, and compares.
+    batching_comparison CompareBatchedWithOneByOne(const std::function<void()>& scene) {
+        BeginFrame(0, 0, 0);
+        scene();
+        const frame_pixels batched = ReadFramePixels();
+        BeginFrame(0, 0, 0);
+        SetBatchedDrawing(false);
+        scene();
+        const frame_pixels one_by_one = ReadFramePixels();
+        SetBatchedDrawing(true);
+        batching_comparison result;
+        EXPECT_EQ(batched.rgba.size(), one_by_one.rgba.size());
+        if (batched.rgba.size() != one_by_one.rgba.size()) return result;
+        for (std::size_t i = 0; i < batched.rgba.size(); i += 4) {
+            const auto pixel = batched.rgba.begin() + i;
+            result.lit += pixel[0] + pixel[1] + pixel[2] > 0 ? 1 : 0;
+            result.differing += std::equal(pixel, pixel + 3, one_by_one.rgba.begin() + i) ? 0 : 1;
+        }
+        return result;
+    }
 };
 
 TEST_F(CanvasDrawingTest, ClearAndOpaqueColoursReadBackAsTheSrgbBytesGiven) {
@@ -292,21 +318,42 @@ TEST_F(CanvasDrawingTest, FirstShapesGiveTheSamePixelsBatchedAndOneByOne) {
         DrawRoundedRectRgba(400, 360, 15, 230, 60, 20);
         DrawLineRgba(600, 600, 600, 600, 5, 255, 255, 0, 255);
     };
-    scene();
-    const frame_pixels batched = ReadFramePixels();
-    BeginFrame(0, 0, 0);
-    SetBatchedDrawing(false);
-    scene();
-    const frame_pixels one_by_one = ReadFramePixels();
-    SetBatchedDrawing(true);
-    ASSERT_EQ(batched.rgba.size(), one_by_one.rgba.size());
-    std::size_t lit = 0, differing = 0;
-    for (std::size_t i = 0; i < batched.rgba.size(); i += 4) {
-        lit += batched.rgba[i] + batched.rgba[i + 1] + batched.rgba[i + 2] > 0 ? 1 : 0;
-        differing += std::equal(batched.rgba.begin() + i, batched.rgba.begin() + i + 3, one_by_one.rgba.begin() + i) ? 0 : 1;
-    }
-    EXPECT_GT(lit, 10000u);
-    EXPECT_EQ(differing, 0u);
+    const batching_comparison compared = CompareBatchedWithOneByOne(scene);
+    EXPECT_GT(compared.lit, 10000u);
+    EXPECT_EQ(compared.differing, 0u);
+}
+
+// Text between shapes shares their draws when batched: the glyphs come from the window's atlas
+// and the shapes sample its full-coverage texel. Neither may change a pixel.
+TEST_F(CanvasDrawingTest, TextAmongShapesGivesTheSamePixelsBatchedAndOneByOne) {
+    const auto scene = [] {
+        DrawRectRgba(20, 20, 400, 120, 40, 60, 70);
+        DrawTextStyled("Loss: 0.0123 / gradient updates", 30, 30, 150, 139, 169, 169);
+        DrawRoundedRectRgba(30, 60, 180, 60, 110, 200);
+        DrawTextStyled("Train / Space", 45, 71, 100, 221, 233, 230);
+        DrawTextStyled("Big 28 px", 230, 70, 330, 255, 200, 40);
+        DrawTextStyled("a\xC3\xA9" "b\tc\x80", 230, 110, 300, 255, 255, 255);  // "?" for each non-ASCII sequence
+        DrawLineRgba(20, 35, 420, 55, 3, 229, 124, 168, 150);                 // across the text
+        FillRect(100, 25, 120, 30, {0, 128, 255, 100});                       // translucent, over text
+        FillCircle(380, 100, 25.5f, {103, 213, 183, 200});                    // anti-aliased edges
+        DrawTextStyled("over the circle", 340, 95, 250, 20, 20, 20);
+        PushClipRect(20, 160, 150, 40);
+        DrawTextStyled("cut at the clip's right edge", 30, 165, 330, 255, 255, 255);
+        PopClip();
+        PushTransform();
+        Translate(500, 300);
+        DrawTextStyled("moved", 0, 0, 330, 200, 255, 200);
+        DrawRectRgba(0, 30, 60, 4, 255, 255, 255);
+        PopTransform();
+        DrawTextStyled("", 10, 10, 100, 255, 0, 0);
+        for (int i = 0; i < 12; ++i) {
+            DrawRectRgba(30 + 40 * i, 400, 30, 30, 20 * i, 255 - 20 * i, 128);
+            DrawTextStyled(std::to_string(i * 7), 33 + 40 * i, 405, i % 2 == 0 ? 100 : 250, 255, 255, 255);
+        }
+    };
+    const batching_comparison compared = CompareBatchedWithOneByOne(scene);
+    EXPECT_GT(compared.lit, 20000u);
+    EXPECT_EQ(compared.differing, 0u);
 }
 
 TEST_F(CanvasDrawingTest, NestedClipsIntersectForShapesImagesAndText) {

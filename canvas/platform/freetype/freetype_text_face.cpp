@@ -20,8 +20,8 @@ namespace nevrane {
 
 namespace {
 
-constexpr int first_code = 32;
-constexpr int last_code = 126;
+constexpr int first_code = text_face::kFirstCode;
+constexpr int last_code = text_face::kLastCode;
 constexpr int glyph_count = last_code - first_code + 1;
 constexpr int largest_pixel_height = 256;  // far above any size the canvas draws
 
@@ -92,18 +92,14 @@ bool size_face(FT_Face face, int pixel_height) {
 }
 
 // A glyph's coverage and its advance in whole pixels.
-struct glyph_bitmap : glyph_coverage {
-    int advance = 0;
-};
-
-glyph_bitmap rasterise(FT_Face face, int code, bool embolden) {
-    glyph_bitmap glyph;
+text_face::glyph rasterise(FT_Face face, int code, bool embolden) {
+    text_face::glyph glyph;
     if (FT_Load_Char(face, code, load_flags) != 0) return glyph;
     FT_GlyphSlot slot = face->glyph;
     if (embolden) FT_GlyphSlot_Embolden(slot);
     glyph.advance = static_cast<int>((slot->advance.x + 32) / 64);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
-    static_cast<glyph_coverage&>(glyph) = coverage_of(slot);
+    glyph.coverage = coverage_of(slot);
     return glyph;
 }
 
@@ -150,13 +146,12 @@ public:
         if (!open_best_font(pixel_height, weight, font)) return false;
         if (!size_face(font.face, pixel_height)) return false;
 
-        std::vector<glyph_bitmap> bitmaps;
         std::vector<glyph_extent> extents;
-        bitmaps.reserve(glyph_count);
         extents.reserve(glyph_count);
         for (int code = first_code; code <= last_code; ++code) {
-            bitmaps.push_back(rasterise(font.face, code, font.embolden));
-            extents.push_back({bitmaps.back().width, bitmaps.back().height});
+            glyphs_[code - first_code] = rasterise(font.face, code, font.embolden);
+            const glyph_coverage& coverage = glyphs_[code - first_code].coverage;
+            extents.push_back({coverage.width, coverage.height});
         }
 
         GLint max_side = 0;  // stays 0 without a current context
@@ -166,7 +161,7 @@ public:
 
         std::vector<unsigned char> atlas(static_cast<std::size_t>(layout.width) * layout.height, 0);
         for (int i = 0; i < glyph_count; ++i) {
-            const glyph_bitmap& bitmap = bitmaps[i];
+            const glyph_coverage& bitmap = glyphs_[i].coverage;
             const atlas_slot slot = layout.slots[i];
             for (int row = 0; row < bitmap.height; ++row) {
                 std::memcpy(atlas.data() + static_cast<std::size_t>(slot.y + row) * layout.width + slot.x,
@@ -174,7 +169,7 @@ public:
                             static_cast<std::size_t>(bitmap.width));
             }
             glyph_quad& quad = quads_[i];
-            quad.advance = static_cast<float>(bitmap.advance);
+            quad.advance = static_cast<float>(glyphs_[i].advance);
             quad.has_ink = bitmap.width > 0 && bitmap.height > 0;
             quad.left = static_cast<float>(bitmap.left);
             quad.right = static_cast<float>(bitmap.left + bitmap.width);
@@ -189,6 +184,11 @@ public:
     }
 
     bool usable() const override { return texture_ != 0; }
+
+    const glyph* glyph_of(unsigned char code) const override {
+        if (texture_ == 0 || code < first_code || code > last_code) return nullptr;
+        return &glyphs_[code - first_code];
+    }
 
     void set_pen(float x, float baseline_y) override {
         pen_x_ = x;
@@ -254,6 +254,7 @@ private:
     }
 
     GLuint texture_ = 0;
+    std::array<glyph, glyph_count> glyphs_{};
     std::array<glyph_quad, glyph_count> quads_{};
     float pen_x_ = 0;
     float pen_baseline_ = 0;

@@ -37,6 +37,31 @@ private:
     GLint binding_ = 0;
     GLint alignment_ = 4;
 };
+
+// A texture of byte channels (rows packed tight), sampled nearest until a draw says otherwise;
+// sub-rectangles and scaled draws stop at its own edge instead of wrapping round. 0 when the
+// context cannot hold it.
+GLuint NewTexture(int width, int height, GLint internal_format, GLenum format, const std::uint8_t* pixels) {
+    texture_binding_scope restore;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kClampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal_format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    // Checked through the texture itself: glGetError would also swallow the canvas's errors.
+    GLint stored_width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &stored_width);
+    if (stored_width != width) {
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
 }  // namespace
 
 void opengl_canvas_platform::draw_triangles(const batch_vertex* vertices, std::size_t count, std::uint32_t texture,
@@ -67,25 +92,7 @@ void opengl_canvas_platform::draw_triangles(const batch_vertex* vertices, std::s
 }
 
 std::uint32_t opengl_canvas_platform::create_texture(int width, int height, bool srgb, const std::uint8_t* rgba) {
-    texture_binding_scope restore;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    if (texture == 0) return 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    // Sub-rectangles and scaled draws stop at the image's own edge instead of wrapping round.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kClampToEdge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? kSrgb8Alpha8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    // Checked through the texture itself: glGetError would also swallow the canvas's errors.
-    GLint stored_width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &stored_width);
-    if (stored_width != width) {
-        glDeleteTextures(1, &texture);
-        return 0;
-    }
-    return texture;
+    return NewTexture(width, height, srgb ? kSrgb8Alpha8 : GL_RGBA8, GL_RGBA, rgba);
 }
 
 void opengl_canvas_platform::update_texture(std::uint32_t texture, int width, int height, bool /*srgb*/,
@@ -96,27 +103,10 @@ void opengl_canvas_platform::update_texture(std::uint32_t texture, int width, in
 }
 
 std::uint32_t opengl_canvas_platform::create_coverage_texture(int width, int height) {
-    texture_binding_scope restore;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    if (texture == 0) return 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kClampToEdge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // Alpha only: modulated, the vertex colour stays and its alpha is scaled by the coverage,
     // which is linear like every alpha (never sRGB-decoded).
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * height, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, zeros.data());
-    GLint stored_width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &stored_width);
-    if (stored_width != width) {
-        glDeleteTextures(1, &texture);
-        return 0;
-    }
-    return texture;
+    return NewTexture(width, height, GL_ALPHA8, GL_ALPHA, zeros.data());
 }
 
 void opengl_canvas_platform::update_coverage_texture(std::uint32_t texture, int x, int y, int width, int height,

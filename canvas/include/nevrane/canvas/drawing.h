@@ -122,8 +122,8 @@ void Rotate(float degrees, float cx = 0.0f, float cy = 0.0f);
 void ResetTransform();
 
 // Batched drawing: consecutive draws that share their state go to OpenGL together. It is on by
-// default; turned off, the first shapes (DrawLineRgba, DrawRectRgba, DrawRoundedRectRgba) go one
-// by one as immediate-mode primitives (the same pixels either way).
+// default; turned off, the first shapes (DrawLineRgba, DrawRectRgba, DrawRoundedRectRgba) and
+// DrawTextStyled go one by one in immediate mode (the same pixels either way).
 void SetBatchedDrawing(bool batched);
 
 // Reading a frame back.

@@ -1,11 +1,11 @@
 // Keys, pointer, custom chrome and text on a private X server driven by xdotool as a user would,
 // once without a window manager and once under openbox.
 #include "nevrane/canvas/canvas.h"
+#include "nevrane/canvas/drawing.h"
 #include "canvas/platform/x11/tests/private_x_server.h"
 #include "canvas/platform/x11/tests/x11_test_support.h"
 #include "nevrane/runtime/runtime_error.h"
 
-#include <GL/gl.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -283,14 +283,11 @@ TEST_P(X11ChromeInputTest, TextPixelsSitBetweenTheTopAndTheBaselineOfEachSize) {
     const size_case cases[] = {{100, 100, 12}, {300, 200, 16}, {330, 300, 23}};
     BeginFrame(0, 0, 0);
     for (const auto& c : cases) DrawTextStyled("HHHH", 100, c.y, c.size, 255, 255, 255);
-    const int height = Current().client_height;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(1000 * height) * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 1000, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Through the canvas's read-back: the text may still wait in the frame's batch.
+    const frame_pixels frame = ReadFramePixels();
     EndFrame();
     const auto lit = [&](int x, int y) {
-        return pixels[(static_cast<std::size_t>(height - 1 - y) * 1000 + static_cast<std::size_t>(x)) * 4] >= 128;
+        return frame.rgba[(static_cast<std::size_t>(y) * frame.width + static_cast<std::size_t>(x)) * 4] >= 128;
     };
     for (const auto& c : cases) {
         int top = -1;
