@@ -56,7 +56,7 @@ bool wayland_platform::present_layered(native_window window, native_memory_surfa
     wl_surface_attach(state->surface, buffer, 0, 0);
     wl_surface_damage_buffer(state->surface, 0, 0, width, height);
     wl_surface_commit(state->surface);
-    wayland_functions().display_flush(display_);
+    wl_display_flush(display_);
     return true;
 }
 
