@@ -32,11 +32,12 @@ LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
 
 # The Wayland backend under a private headless sway and weston: the run-time choice, a window
 # drawn and read back, a forced backend that cannot start, a lost compositor, windows with
-# options and the clipboard reader, and a translucent window (sway itself runs uninstrumented:
-# with_wayland.sh starts it with a clean environment).
+# options, the clipboard reader, a scaled output and a translucent window (sway itself runs
+# uninstrumented: with_wayland.sh starts it with a clean environment).
 LD_PRELOAD="$driver" ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
   ctest --test-dir build-sanitize --output-on-failure \
-  -R "nevrane_platform_choice|nevrane_wayland_window_options|nevrane_wayland_translucent_window" --timeout 900
+  -R "nevrane_platform_choice|nevrane_wayland_window_options|nevrane_wayland_scale|nevrane_wayland_translucent_window" \
+  --timeout 900
 
 # input_echo against a misbehaving client and a slow clipboard manager: the examples are built
 # for this one program only. The test bounds the program's resident memory; freed memory the

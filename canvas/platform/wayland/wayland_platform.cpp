@@ -99,6 +99,8 @@ wayland_platform::~wayland_platform() {
     if (seat_ != nullptr) wl_seat_destroy(seat_);
     for (auto& output : outputs_) wl_output_destroy(output.first);
     if (decoration_manager_ != nullptr) zxdg_decoration_manager_v1_destroy(decoration_manager_);
+    if (fractional_scale_manager_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_scale_manager_);
+    if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
     if (wm_base_ != nullptr) xdg_wm_base_destroy(wm_base_);
     if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
     if (registry_ != nullptr) wl_registry_destroy(registry_);
@@ -149,6 +151,12 @@ void wayland_platform::on_global(wl_registry* registry, std::uint32_t name, cons
     } else if (std::strcmp(interface, zwp_tablet_manager_v2_interface.name) == 0 && tablet_manager_ == nullptr) {
         tablet_manager_ = Bind<zwp_tablet_manager_v2>(registry, name, &zwp_tablet_manager_v2_interface, version, 1);
         create_tablet_seat();
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 &&
+               fractional_scale_manager_ == nullptr) {
+        fractional_scale_manager_ = Bind<wp_fractional_scale_manager_v1>(
+            registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && viewporter_ == nullptr) {
+        viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         outputs_[output] = {name, 1};

@@ -7,6 +7,7 @@
 #include "canvas/platform/platform_events.h"
 #include "canvas/platform/wayland/input/wayland_input_translation.h"
 #include "canvas/platform/wayland/wayland_protocols.h"
+#include "canvas/platform/wayland/window/wayland_scale.h"
 #include "canvas/platform/x11/services/x11_session_services.h"
 
 #include <wayland-cursor.h>
@@ -29,12 +30,20 @@ struct wayland_window_state {
     xdg_surface* shell_surface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     zxdg_toplevel_decoration_v1* decoration = nullptr;
+    // Where the compositor offers fractional scales: the scale it prefers for the surface, and
+    // the viewport that shows the buffer at the logical size.
+    wp_fractional_scale_v1* fractional_scale = nullptr;
+    wp_viewport* viewport = nullptr;
     wl_egl_window* egl_window = nullptr;
     EGLSurface egl_surface = EGL_NO_SURFACE;
     EGLConfig config = nullptr;
     int format = 0;
+    // The surface's size in logical units, as xdg-shell speaks it.
     int width = 0;
     int height = 0;
+    // The client size in physical pixels, as drawn and last reported to the canvas.
+    int frame_width = 0;
+    int frame_height = 0;
     // The size and states of the configure being assembled, applied by xdg_surface.configure.
     int pending_width = 0;
     int pending_height = 0;
@@ -46,25 +55,29 @@ struct wayland_window_state {
     bool maximized = false;
     bool activated = false;
     bool server_side_decorations = false;
-    // Fullscreen as asked for, and the size to go back to when the compositor leaves it to the
-    // client.
+    // Fullscreen as asked for, and the (logical) size to go back to when the compositor leaves
+    // it to the client.
     bool fullscreen = false;
     int windowed_width = 0;
     int windowed_height = 0;
-    // Limits of the client size (0: none), kept while the window is not fullscreen.
+    // Limits of the client size in physical pixels as the program asked (0: none), kept while
+    // the window is not fullscreen.
     int min_width = 0;
     int min_height = 0;
     int max_width = 0;
     int max_height = 0;
     int swap_interval = 0;  // frames between swaps, paced by the frame callbacks below
     wl_callback* frame_callback = nullptr;  // asked for with the last swap, not yet called back
-    std::uint32_t scale = 1;
+    // The scale drawn at, in 120ths (wayland_scale.h); the compositor's preferred fractional
+    // scale (0: none told).
+    std::uint32_t scale = kWaylandScaleUnit;
+    std::uint32_t preferred_scale = 0;
     std::unordered_set<wl_output*> outputs;  // the outputs the surface is on
-    // The caret's rectangle, told to the input method (height 0: not set).
+    // The caret's rectangle in physical pixels, told to the input method (height 0: not set).
     std::int32_t caret_x = 0;
     std::int32_t caret_y = 0;
     std::int32_t caret_height = 0;
-    // The pointer's last position over the window.
+    // The pointer's last position over the window, in logical units.
     double pointer_x = 0.0;
     double pointer_y = 0.0;
 };
@@ -177,6 +190,7 @@ public:
     void on_ping(std::uint32_t serial);
     void on_seat_capabilities(std::uint32_t capabilities);
     void on_output_scale(wl_output* output, std::int32_t scale);
+    void on_preferred_scale(wp_fractional_scale_v1* fractional_scale, std::uint32_t scale);
     void on_surface_output(wl_surface* surface, wl_output* output, bool entered);
     void on_toplevel_configure(xdg_toplevel* toplevel, std::int32_t width, std::int32_t height, wl_array* states);
     void on_toplevel_close(xdg_toplevel* toplevel);
@@ -243,7 +257,21 @@ private:
     void forget_window(native_window window);
     // Waits for the window's first configure (bounded); false when the connection failed.
     bool await_configure(wayland_window_state& state);
+    // The window's scale: the compositor's preferred fractional one where it tells one, else
+    // the largest integer scale of its outputs (1 on none). A change is reported as a change of
+    // dpi and resizes the buffer.
     void announce_scale(native_window window, wayland_window_state& state);
+    // The largest integer scale of the outputs, in 120ths: the guess for a window not yet shown.
+    std::uint32_t largest_output_scale() const;
+    // Asks for the fractional scale and a viewport where the compositor offers both.
+    void create_fractional_scale(wayland_window_state& state);
+    // Sizes the buffer for the window's logical size and scale (buffer scale or viewport), and
+    // reports a new client size.
+    void apply_surface_size(native_window window, wayland_window_state& state);
+    // The pointer's position over the window in physical pixels, rounded down.
+    static screen_point pointer_pixel(const wayland_window_state& state);
+    // Tells the input method the caret's rectangle, in logical units.
+    void send_caret_rectangle(const wayland_window_state& state);
     // Tells the compositor the window's size limits (none while fullscreen).
     void apply_size_limits(const wayland_window_state& state);
     // A side within a window's limits (0: no limit).
@@ -293,6 +321,8 @@ private:
     wl_compositor* compositor_ = nullptr;
     xdg_wm_base* wm_base_ = nullptr;
     zxdg_decoration_manager_v1* decoration_manager_ = nullptr;
+    wp_fractional_scale_manager_v1* fractional_scale_manager_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
     wl_seat* seat_ = nullptr;
     std::uint32_t seat_name_ = 0;
     wl_keyboard* keyboard_ = nullptr;

@@ -51,7 +51,8 @@ void OpenWindowWithOptions(const window_options& options);
 // as event::resize (events.h) with the same values.
 
 // The scale the system asks content to be drawn at: 1.0 at 96 dpi, 1.5 at 144 (Xft.dpi on X11,
-// the monitor's DPI on Windows). Raises the not-open error without a window.
+// the monitor's DPI on Windows, the output's scale on Wayland). Raises the not-open error
+// without a window.
 float ContentScale();
 
 // Sets the window's title (UTF-8; an invalid one leaves the title unchanged and answers false).

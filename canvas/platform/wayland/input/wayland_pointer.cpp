@@ -4,8 +4,6 @@
 
 #include "canvas/chrome/hit_zone.h"
 
-#include <cmath>
-
 namespace nevrane {
 
 namespace {
@@ -51,8 +49,6 @@ const wl_pointer_listener kPointerListener = {
     [](void* data, wl_pointer*, std::uint32_t axis, std::int32_t discrete) { Backend(data).on_axis_discrete(axis, discrete); },
     [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
 };
-
-std::int32_t WholePixel(double value) { return static_cast<std::int32_t>(std::floor(value)); }
 
 }  // namespace
 
@@ -110,10 +106,11 @@ void wayland_platform::on_pointer_motion(double x, double y) {
     state->pointer_x = x;
     state->pointer_y = y;
     if (capture_ == native_window::none && !OnCursorRequest(pointer_window_)) set_cursor(cursor_shape::arrow);
+    const screen_point at = pointer_pixel(*state);
     pointer_input input;
     input.action = pointer_input_action::move;
-    input.client_x = input.raw_x = WholePixel(x);
-    input.client_y = input.raw_y = WholePixel(y);
+    input.client_x = input.raw_x = at.x;
+    input.client_y = input.raw_y = at.y;
     input.buttons = held_buttons_;
     input.record_buttons = mouse_record_bits(held_buttons_, modifiers());
     OnPointer(pointer_window_, input);
@@ -133,8 +130,9 @@ void wayland_platform::deliver_pointer_button(native_window window, std::uint32_
     if (changed == 0 || state == nullptr) return;
     const std::uint32_t before = held_buttons_;
     held_buttons_ = press ? before | changed : before & ~changed;
-    const std::int32_t x = WholePixel(state->pointer_x);
-    const std::int32_t y = WholePixel(state->pointer_y);
+    // In physical pixels, like the chrome's zones and the program's own.
+    const std::int32_t x = pointer_pixel(*state).x;
+    const std::int32_t y = pointer_pixel(*state).y;
     if (changed == pointer_button_left) {
         if (!press && chrome_press_) {
             // The release of a press the compositor took for a move or resize.
@@ -217,8 +215,8 @@ void wayland_platform::on_pointer_frame() {
     if (state == nullptr) return;
     std::optional<wheel_input> wheel = wheel_of_axis_frame(frame);
     if (!wheel) return;
-    wheel->screen_x = WholePixel(state->pointer_x);
-    wheel->screen_y = WholePixel(state->pointer_y);
+    wheel->screen_x = pointer_pixel(*state).x;
+    wheel->screen_y = pointer_pixel(*state).y;
     wheel->record_buttons = mouse_record_bits(held_buttons_, modifiers());
     OnWheel(pointer_window_, *wheel);
 }

@@ -126,8 +126,10 @@ void wayland_platform::on_tool_tip(zwp_tablet_tool_v2* tool, std::uint32_t seria
 void wayland_platform::on_tool_motion(zwp_tablet_tool_v2* tool, double x, double y) {
     const auto found = tools_.find(tool);
     if (found == tools_.end()) return;
-    found->second.frame.x = x;
-    found->second.frame.y = y;
+    const wayland_window_state* state = state_of(found->second.window);
+    const std::uint32_t scale = state != nullptr ? state->scale : kWaylandScaleUnit;
+    found->second.frame.x = wayland_physical_position(x, scale);
+    found->second.frame.y = wayland_physical_position(y, scale);
 }
 
 void wayland_platform::on_tool_pressure(zwp_tablet_tool_v2* tool, std::uint32_t pressure) {

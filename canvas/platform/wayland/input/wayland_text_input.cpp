@@ -41,9 +41,7 @@ void wayland_platform::on_text_input_focus(wl_surface* surface, bool entered) {
         zwp_text_input_v3_enable(text_input_);
         zwp_text_input_v3_set_content_type(text_input_, ZWP_TEXT_INPUT_V3_CONTENT_HINT_NONE,
                                            ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL);
-        if (const wayland_window_state* state = state_of(window); state != nullptr && state->caret_height > 0) {
-            zwp_text_input_v3_set_cursor_rectangle(text_input_, state->caret_x, state->caret_y, 1, state->caret_height);
-        }
+        if (const wayland_window_state* state = state_of(window)) send_caret_rectangle(*state);
         zwp_text_input_v3_commit(text_input_);
         return;
     }
@@ -103,8 +101,18 @@ void wayland_platform::place_input_method_windows(native_window window, screen_p
     state->caret_y = composition.y;
     state->caret_height = std::max(candidate.y - composition.y, 1);
     if (text_input_ == nullptr || text_input_window_ != window) return;
-    zwp_text_input_v3_set_cursor_rectangle(text_input_, state->caret_x, state->caret_y, 1, state->caret_height);
+    send_caret_rectangle(*state);
     zwp_text_input_v3_commit(text_input_);
+}
+
+void wayland_platform::send_caret_rectangle(const wayland_window_state& state) {
+    if (text_input_ == nullptr || state.caret_height <= 0) return;
+    // The program's caret is in physical pixels; the input method places its window in logical
+    // units: the rectangle covers every logical unit the caret touches.
+    const std::int32_t top = wayland_logical_position(state.caret_y, state.scale);
+    const std::int32_t bottom = wayland_logical_minimum(state.caret_y + state.caret_height, state.scale);
+    zwp_text_input_v3_set_cursor_rectangle(text_input_, wayland_logical_position(state.caret_x, state.scale), top, 1,
+                                           std::max(bottom - top, 1));
 }
 
 }  // namespace nevrane

@@ -1,5 +1,5 @@
 // Touch on Wayland: each wl_touch contact is a contact of a touch report, at the position on the
-// window it went down on (a contact stays with that window until it lifts).
+// window it went down on in physical pixels (a contact stays with that window until it lifts).
 #include "canvas/platform/wayland/wayland_platform.h"
 
 namespace nevrane {
@@ -41,13 +41,19 @@ void wayland_platform::on_touch_down(std::uint32_t serial, wl_surface* surface, 
     const native_window window = window_of(surface);
     if (window == native_window::none || (contacts_.size() >= kMaxContacts && contacts_.count(id) == 0)) return;
     input_serial_ = serial;
+    const std::uint32_t scale = state_of(window)->scale;
+    x = wayland_physical_position(x, scale);
+    y = wayland_physical_position(y, scale);
     contacts_[id] = {window, x, y};
     OnPointer(window, touch_contact(touch_phase::down, id, x, y));
 }
 
 void wayland_platform::on_touch_motion(std::int32_t id, double x, double y) {
     const auto found = contacts_.find(id);
-    if (found == contacts_.end() || state_of(found->second.window) == nullptr) return;
+    const wayland_window_state* state = found != contacts_.end() ? state_of(found->second.window) : nullptr;
+    if (state == nullptr) return;
+    x = wayland_physical_position(x, state->scale);
+    y = wayland_physical_position(y, state->scale);
     found->second.x = x;
     found->second.y = y;
     OnPointer(found->second.window, touch_contact(touch_phase::motion, id, x, y));

@@ -1,6 +1,10 @@
 // Opens a window with options from its arguments (`--size WxH`, `--min WxH`, `--fullscreen`,
-// `--fixed`, `--swap N`, `--busy` (no pause between frames), `--commands FIFO`) titled "options
-// probe", draws frames until the window is closed, and obeys the lines it reads from the FIFO:
+// `--fixed`, `--swap N`, `--busy` (no pause between frames), `--commands FIFO`, `--pattern` (one-
+// pixel stripes at the top left: white on even columns of the first 64 x 64 pixels, on even rows
+// of the 64 x 64 beside them), `--report` (prints "scale S W H" when ContentScale() changes, with
+// FrameSize(), "resize W H" for each resize event and "press X Y" for each button press)) titled
+// "options probe", draws frames until the window is closed, and obeys the lines it reads from the
+// FIFO:
 // `title TEXT`, `fullscreen 0|1`, `size` (prints "size W H"), `frames` (prints "frames N", the
 // frames presented so far), `reopen` (closes the window, opens it again, prints "reopened"),
 // `offer TEXT` (offers it as the clipboard's text, prints
@@ -9,6 +13,7 @@
 // presented.
 #include "nevrane/canvas/canvas.h"
 #include "nevrane/canvas/drawing.h"
+#include "nevrane/canvas/events.h"
 #include "nevrane/canvas/window.h"
 
 #include <fcntl.h>
@@ -75,6 +80,38 @@ void Obey(const std::string& line, long long frames, const nevrane::window_optio
     std::fflush(stdout);
 }
 
+// Stripes one physical pixel wide: a buffer drawn at the logical size and scaled up shows them
+// two pixels wide.
+void DrawPattern() {
+    using namespace nevrane;
+    constexpr rgba_colour kBlack{0, 0, 0, 255};
+    constexpr rgba_colour kWhite{255, 255, 255, 255};
+    FillRect(0, 0, 128, 64, kBlack);
+    for (int i = 0; i < 64; i += 2) {
+        FillRect(static_cast<float>(i), 0, 1, 64, kWhite);
+        FillRect(64, static_cast<float>(i), 64, 1, kWhite);
+    }
+}
+
+// What a scaled window tells the program: its scale, its resizes and where presses land.
+void Report(float& scale) {
+    using namespace nevrane;
+    while (const std::optional<canvas_event> event = NextEvent()) {
+        if (const auto* resize = std::get_if<event::resize>(&*event)) {
+            std::printf("resize %d %d\n", resize->width, resize->height);
+        } else if (const auto* pointer = std::get_if<event::pointer>(&*event)) {
+            if (pointer->action == pointer_action::down) std::printf("press %d %d\n", pointer->x, pointer->y);
+        }
+    }
+    const float now = ContentScale();
+    if (now != scale) {
+        scale = now;
+        const canvas_size size = FrameSize();
+        std::printf("scale %.2f %d %d\n", static_cast<double>(now), size.width, size.height);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +122,9 @@ int main(int argc, char** argv) {
         options.swap_interval = 0;
         int commands = -1;
         bool busy = false;
+        bool pattern = false;
+        bool report = false;
+        float scale = 0.0f;
         for (int i = 1; i < argc; ++i) {
             const std::string argument = argv[i];
             if (argument == "--size" && i + 1 < argc) ParseSize(argv[++i], options.width, options.height);
@@ -92,6 +132,8 @@ int main(int argc, char** argv) {
             if (argument == "--fullscreen") options.start_fullscreen = true;
             if (argument == "--fixed") options.resizable = false;
             if (argument == "--busy") busy = true;
+            if (argument == "--pattern") pattern = true;
+            if (argument == "--report") report = true;
             if (argument == "--swap" && i + 1 < argc) options.swap_interval = std::stoi(argv[++i]);
             if (argument == "--commands" && i + 1 < argc) commands = open(argv[++i], O_RDONLY | O_NONBLOCK);
         }
@@ -103,7 +145,9 @@ int main(int argc, char** argv) {
         while (CurrentWindowStillOpen()) {
             PumpMessages();
             while (NextCommand(commands, pending, line)) Obey(line, frames, options);
+            if (report) Report(scale);
             BeginFrame(30, 60, 90);
+            if (pattern) DrawPattern();
             EndFrame();
             ++frames;
             if (!announced) {

@@ -231,7 +231,7 @@ native_surface wayland_platform::acquire_surface(native_window window) {
     wayland_window_state* state = state_of(window);
     if (state == nullptr) return native_surface::none;
     if (state->egl_window == nullptr) {
-        state->egl_window = wl_egl_window_create(state->surface, state->width, state->height);
+        state->egl_window = wl_egl_window_create(state->surface, state->frame_width, state->frame_height);
         if (state->egl_window == nullptr) return native_surface::none;
     }
     // The surface is named by its window.

@@ -70,8 +70,14 @@ native_window wayland_platform::create_window(const window_creation& creation) {
     if (display_ == nullptr) return native_window::none;
     wayland_window_state state;
     state.kind = creation.kind;
-    state.width = std::max(creation.client_width, 1);
-    state.height = std::max(creation.client_height, 1);
+    // The program asks in physical pixels. Until the compositor says which outputs the window is
+    // on, the largest output scale is the guess (the only one with one output); a wrong guess is
+    // corrected, with its resize, when the window enters its output.
+    state.scale = largest_output_scale();
+    state.width = wayland_logical_length(std::max(creation.client_width, 1), state.scale);
+    state.height = wayland_logical_length(std::max(creation.client_height, 1), state.scale);
+    state.frame_width = wayland_physical_length(state.width, state.scale);
+    state.frame_height = wayland_physical_length(state.height, state.scale);
     state.min_width = creation.min_width;
     state.min_height = creation.min_height;
     state.max_width = creation.max_width;
@@ -91,6 +97,7 @@ native_window wayland_platform::create_window(const window_creation& creation) {
         }
     }
     apply_size_limits(state);
+    create_fractional_scale(state);
     if (decoration_manager_ != nullptr) {
         // A window with the canvas's caption or with no frame at all asks to draw its own; one
         // with the system's frame asks the compositor for it. The compositor decides, and may
@@ -103,6 +110,7 @@ native_window wayland_platform::create_window(const window_creation& creation) {
     }
     const std::uintptr_t id = next_window_++;
     auto& stored = windows_.emplace(id, state).first->second;
+    apply_surface_size(static_cast<native_window>(id), stored);
     wl_surface_commit(stored.surface);
     if (!await_configure(stored)) {
         forget_window(static_cast<native_window>(id));
@@ -157,16 +165,15 @@ void wayland_platform::on_surface_configure(xdg_surface* shell_surface, std::uin
     // Outside maximised and fullscreen the size is the client's to choose: it keeps its limits
     // even where the compositor (a tiling one) offers a size beyond them.
     if (!state->pending_fullscreen && !state->pending_maximized) {
-        width = limited_side(width, state->min_width, state->max_width);
-        height = limited_side(height, state->min_height, state->max_height);
+        width = limited_side(width, wayland_logical_minimum(state->min_width, state->scale),
+                             wayland_logical_maximum(state->max_width, state->scale));
+        height = limited_side(height, wayland_logical_minimum(state->min_height, state->scale),
+                              wayland_logical_maximum(state->max_height, state->scale));
     }
-    if (width != state->width || height != state->height) {
-        state->width = width;
-        state->height = height;
-        if (state->egl_window != nullptr) wl_egl_window_resize(state->egl_window, width, height, 0, 0);
-        OnWindowResized(window, width, height,
-                        state->maximized ? window_size_state::maximized : window_size_state::restored);
-    }
+    state->width = width;
+    state->height = height;
+    apply_surface_size(window, *state);
+    if (state_of(window) != state) return;
     if (state->pending_activated != state->activated) {
         state->activated = state->pending_activated;
         OnWindowFocus(window, state->activated);
@@ -203,23 +210,6 @@ void wayland_platform::on_surface_output(wl_surface* surface, wl_output* output,
     announce_scale(window, *state);
 }
 
-void wayland_platform::announce_scale(native_window window, wayland_window_state& state) {
-    // The largest scale of the outputs the window is on; 1 when it is on none.
-    std::uint32_t scale = 1;
-    for (wl_output* output : state.outputs) {
-        const auto found = outputs_.find(output);
-        if (found != outputs_.end()) scale = std::max(scale, static_cast<std::uint32_t>(found->second.scale));
-    }
-    if (scale == state.scale) return;
-    state.scale = scale;
-    OnWindowScaleChanged(window, 96 * scale);
-}
-
-std::uint32_t wayland_platform::window_dpi(native_window window) {
-    const wayland_window_state* state = state_of(window);
-    return state != nullptr ? 96 * state->scale : 0;
-}
-
 void wayland_platform::destroy_window(native_window window) {
     if (state_of(window) == nullptr) return;
     OnWindowDestroyed(window);
@@ -246,6 +236,8 @@ void wayland_platform::forget_window(native_window window) {
     if (state->egl_window != nullptr) wl_egl_window_destroy(state->egl_window);
     if (state->frame_callback != nullptr) wl_callback_destroy(state->frame_callback);
     if (state->decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(state->decoration);
+    if (state->viewport != nullptr) wp_viewport_destroy(state->viewport);
+    if (state->fractional_scale != nullptr) wp_fractional_scale_v1_destroy(state->fractional_scale);
     xdg_toplevel_destroy(state->toplevel);
     xdg_surface_destroy(state->shell_surface);
     wl_surface_destroy(state->surface);
@@ -318,7 +310,7 @@ bool wayland_platform::window_rect(native_window window, screen_rect& rect) {
     // the surface's own origin.
     const wayland_window_state* state = state_of(window);
     if (state == nullptr) return false;
-    rect = {0, 0, state->width, state->height};
+    rect = {0, 0, state->frame_width, state->frame_height};
     return true;
 }
 
@@ -334,7 +326,7 @@ native_window wayland_platform::foreground_window() {
 bool wayland_platform::cursor_position(screen_point& point) {
     const wayland_window_state* state = state_of(pointer_window_);
     if (state == nullptr) return false;
-    point = {static_cast<std::int32_t>(state->pointer_x), static_cast<std::int32_t>(state->pointer_y)};
+    point = pointer_pixel(*state);
     return true;
 }
 

@@ -8,9 +8,12 @@ namespace nevrane {
 
 void wayland_platform::apply_size_limits(const wayland_window_state& state) {
     // A fullscreen window takes the output's size whatever its limits say.
+    // The limits are the program's, in physical pixels: told in logical units, on their side.
     const bool limited = !state.fullscreen;
-    xdg_toplevel_set_min_size(state.toplevel, limited ? state.min_width : 0, limited ? state.min_height : 0);
-    xdg_toplevel_set_max_size(state.toplevel, limited ? state.max_width : 0, limited ? state.max_height : 0);
+    xdg_toplevel_set_min_size(state.toplevel, limited ? wayland_logical_minimum(state.min_width, state.scale) : 0,
+                              limited ? wayland_logical_minimum(state.min_height, state.scale) : 0);
+    xdg_toplevel_set_max_size(state.toplevel, limited ? wayland_logical_maximum(state.max_width, state.scale) : 0,
+                              limited ? wayland_logical_maximum(state.max_height, state.scale) : 0);
 }
 
 int wayland_platform::limited_side(int side, int minimum, int maximum) {
